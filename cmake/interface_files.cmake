@@ -1,0 +1,2 @@
+# Generated interface files, the installer and the font-directory wiring.
+# (Filled in with the installer.)

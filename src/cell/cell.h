@@ -1,0 +1,27 @@
+// The edit window and its cursor, edit size, shift and flip.
+#pragma once
+
+#include <cstdint>
+
+void draw_cursor_mark();
+void erase_cursor_mark();
+void draw_table_mark();
+void erase_table_mark();
+void draw_table_mark_at(int16_t col, int16_t row);
+void erase_table_mark_at(int16_t col, int16_t row);
+void show_status();
+void cursor_up();
+void cursor_down();
+void cursor_left();
+void cursor_right();
+void plot_cell();
+void pick_color();
+void toggle_grid();
+
+void edit_size_dialog();
+void show_cell_size();
+void draw_row_box(int16_t n);
+void erase_row_box(int16_t n);
+
+void shift_cell();
+void flip_cell();

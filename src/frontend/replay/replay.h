@@ -1,0 +1,48 @@
+// Headless, scripted runs of the editor in virtual time (qzx-replay and the
+// tests). Script lines: wait MS, press KEY, release KEY, tap KEY [MS],
+// type TEXT, shot FILE, dump FILE; '#' starts a comment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace replay {
+
+struct options {
+  std::string font_dir;       // DOS or host path of the interface files; "" = this build's
+  uint32_t memory_kb = 400;   // conventional memory for DOS memory blocks
+};
+
+struct action {
+  enum kind { press, release, shot, dump } what;
+  pc::ns_t at;        // offset from the start of the script
+  uint8_t scancode = 0;
+  bool extended = false;
+  std::string file;   // shot, dump
+};
+
+struct script {
+  std::vector<action> actions;
+  pc::ns_t length = 0;  // when the last line is done
+};
+
+// false and a message naming the line for a line it does not understand.
+bool parse(const std::string& text, script* out, std::string* error);
+
+// Schedule the script on the running machine from virtual time `start`; with
+// `end_run` the run ends with status 124 when the script is done.
+void schedule(const script& s, pc::ns_t start, bool end_run);
+
+// A whole run as qzx-replay does it: fresh machine and editor, the script,
+// the editor's exit status (124 if the script ended first, 2 for a script
+// error). Machine and editor state stay as they were at the end, for tests.
+int run(const std::string& script_text, const options& opt, std::string* error = nullptr);
+
+// The shown picture as a PNG, and pages 0-3 plus the DAC as a raw dump.
+bool write_shot(const std::string& file);
+bool write_dump(const std::string& file);
+
+}  // namespace replay

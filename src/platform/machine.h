@@ -1,0 +1,91 @@
+// The host side of the PC: power-on, the clock, scheduled events, the host's
+// keyboard, the picture and the speaker as the front ends and tests see them.
+// The editor never includes this header.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "platform/pc.h"
+
+namespace pc {
+
+// Thrown by the DOS exit service (and by a front end that ends a run) to
+// unwind the program back to its front end.
+struct program_exit {
+  int status;
+};
+
+enum class pacing { virtual_time, real_time };
+
+struct machine_config {
+  uint32_t memory_kb = 400;  // conventional memory free for DOS memory blocks
+  pacing mode = pacing::virtual_time;
+  bool typematic = true;  // the controller repeats the held key by itself
+  uint32_t typematic_delay_ms = 500;
+  uint32_t typematic_rate_ms = 100;
+};
+
+// What the machine asks of its front end. Every hook has a harmless default.
+struct host_hooks {
+  virtual ~host_hooks() = default;
+  // Real-time mode: called about every pace_interval of virtual time; the
+  // front end sleeps while virtual time is ahead of the wall clock, handles
+  // its window's events and presents frames.
+  virtual void pace(ns_t now);
+  // The speaker's square wave changed: on/off and frequency in Hz.
+  virtual void speaker(bool on, double hz);
+  // Bytes the program writes to standard output.
+  virtual void std_out(const char* data, size_t n);
+};
+
+inline constexpr ns_t pace_interval = 4'000'000;  // 4 ms
+
+// Power on: fresh clock, memory, devices, BIOS and DOS.
+void machine_reset(const machine_config& cfg = {});
+const machine_config& config();
+void set_host(host_hooks* h);  // nullptr restores the defaults
+host_hooks& host();
+
+ns_t now();
+// Run `fn` on the program's thread at the first platform operation at or
+// after virtual time `at`.
+void schedule(ns_t at, std::function<void()> fn);
+// Let idle time pass from the host side (tests): the clock advances to `t`
+// and everything due on the way is delivered.
+void run_until(ns_t t);
+
+// Interrupt controller: raise IRQ `n` (0 timer, 1 keyboard). It is delivered
+// through vector 8 + n when interrupts are enabled and no handler is running.
+void raise_irq(int n);
+isr_t get_vector(uint8_t n);
+void set_vector(uint8_t n, isr_t h);
+
+// The host's keyboard: a key goes down or up; the controller sends its set-1
+// bytes (with the E0 prefix for extended keys) one interrupt each.
+void key_event(uint8_t scancode, bool extended, bool down);
+// Scan-code names used by scripts and front ends: "Esc", "GreyUp", "0x48"...
+// Returns false for an unknown name.
+bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended);
+
+// The shown picture: 320x200 through the DAC, 0xRRGGBB per pixel, from the
+// CRTC start address (black in text mode).
+void scan_out(uint32_t* rgb);
+bool picture_changed();  // since the last scan_out
+// Inspection without cost, for tests and dumps.
+uint8_t page_pixel(int page, int x, int y);
+uint8_t dac_entry(int index, int channel);  // 6-bit value
+uint8_t plane_byte(int plane, uint16_t offset);
+
+struct speaker_state {
+  bool on;
+  double hz;
+};
+speaker_state speaker();
+
+// Conventional memory as a whole (1 MiB), for the BIOS and DOS stand-ins.
+uint8_t* conventional_memory();
+
+}  // namespace pc

@@ -1,0 +1,46 @@
+// Running the real editor code on a fresh emulated PC inside a test.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "frontend/replay/replay.h"
+#include "platform/machine.h"
+
+namespace harness {
+
+// Host directory of this build's generated interface files.
+std::string font_dir_host();
+
+// Fresh machine and editor state, then the editor's own start-up up to the
+// main screen: graphics mode, keyboard handler, interface files (the title
+// wait cut short), and the main screen when `main_screen` is true.
+void boot(bool main_screen = true, uint32_t memory_kb = 400);
+
+// Schedule script lines (the qzx-replay format) to start `delay_ms` from now;
+// returns the virtual time at which they are done. A test then calls the
+// editor routine that reads those keys.
+pc::ns_t keys(const std::string& lines, uint32_t delay_ms = 0);
+
+// A whole run as qzx-replay does it (see replay::run).
+int run(const std::string& script, const replay::options& opt = {});
+
+// A fresh host directory for one test, removed with everything in it when the
+// object goes; `enter` makes it the process's current directory (the DOS
+// current directory) until then.
+struct temp_dir {
+  std::string path;
+  explicit temp_dir(bool enter = true);
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Write `bytes` to `path` (test fixtures).
+void write_file(const std::string& path, const std::string& bytes);
+std::string read_file(const std::string& path);
+
+}  // namespace harness
