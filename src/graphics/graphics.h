@@ -31,14 +31,14 @@ void select_read_plane(int16_t plane);
 // Lines and rectangles on the draw page.
 void draw_vline(int16_t x, int16_t y1, int16_t y2, int16_t colour, int16_t rop);
 void draw_hline(int16_t x1, int16_t y, int16_t x2, int16_t colour, int16_t rop);
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour,
-               int16_t filled, int16_t rop);
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t filled,
+               int16_t rop);
 
 // Block transfers between pages and saved blocks in DOS memory.
-void copy_block_fast(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx,
-                     int16_t dy, int16_t source, int16_t destination);
-void copy_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx,
-                int16_t dy, int16_t source, int16_t destination, int16_t rop);
+void copy_block_fast(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy,
+                     int16_t source, int16_t destination);
+void copy_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int16_t dy,
+                int16_t source, int16_t destination, int16_t rop);
 uint16_t save_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t page);
 void restore_block(int16_t x, int16_t y, uint16_t handle, int16_t page, int16_t rop);
 int16_t free_block(uint16_t handle);

@@ -30,12 +30,12 @@ void put_char(char) {}
 void write_stdout(const char*, uint16_t) {}
 [[noreturn]] void exit(int s) { throw pc::program_exit{s}; }
 void fault_write_after(long) {}
-}
+}  // namespace dos
 #include "platform/dos_host.h"
 namespace dos {
 std::string dos_path_of(const std::string&) { return {}; }
 std::string host_path_of(const char*) { return {}; }
-}
+}  // namespace dos
 namespace pc {
 void dos_reset(const machine_config&) {}
-}
+}  // namespace pc

@@ -1,5 +1,7 @@
 // The clock, the interrupt controller, conventional memory and the port
 // dispatcher: the core that ties the devices together.
+#include "platform/machine.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "platform/devices.h"
-#include "platform/machine.h"
 
 namespace pc {
 
@@ -200,9 +201,7 @@ void vga_write(uint16_t offset, uint8_t value) {
   vga_mem_write(offset, value);
 }
 
-static uint32_t linear(uint16_t seg, uint16_t off) {
-  return (uint32_t(seg) * 16 + off) & 0xFFFFF;
-}
+static uint32_t linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) * 16 + off) & 0xFFFFF; }
 
 uint8_t peekb(uint16_t seg, uint16_t off) {
   step(cost::mem);
@@ -227,9 +226,7 @@ void poke(uint16_t seg, uint16_t off, uint16_t value) {
   m[linear(seg, uint16_t(off + 1))] = hi(value);
 }
 
-uint8_t* far_ptr(uint16_t seg, uint16_t off) {
-  return core().memory.data() + linear(seg, off);
-}
+uint8_t* far_ptr(uint16_t seg, uint16_t off) { return core().memory.data() + linear(seg, off); }
 
 void disable() {
   step(cost::mem);

@@ -70,8 +70,8 @@ uint8_t* far_ptr(uint16_t seg, uint16_t off);
 
 // Hardware interrupts.
 using isr_t = void (*)();
-void disable();                // CLI
-void enable();                 // STI
+void disable();                 // CLI
+void enable();                  // STI
 void chain_interrupt(isr_t h);  // PUSHF + CALL FAR to a previous handler
 
 // Software interrupts to the BIOS (10h video, 16h keyboard). Results come

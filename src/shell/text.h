@@ -5,8 +5,8 @@
 
 void draw_text(const char* text, int16_t x, int16_t y, int16_t page, int16_t op);
 void draw_number3(int16_t value, int16_t x, int16_t y, int16_t page, int16_t op);
-void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left,
-                int16_t top, int16_t right, int16_t bottom, int16_t face);
+void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, int16_t top,
+                int16_t right, int16_t bottom, int16_t face);
 const char* join_path(const char* first, const char* second);
 
 // The two panel styles.

@@ -17,20 +17,6 @@ void suppress_break(int) {}
 void main_loop() {}
 void repeat_pause() {}
 void beep(int16_t) {}
-#include "shell/text.h"
-void draw_text(const char*, int16_t, int16_t, int16_t, int16_t) {}
-void draw_number3(int16_t, int16_t, int16_t, int16_t, int16_t) {}
-void draw_panel(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, int16_t) {}
-const char* join_path(const char*, const char*) { return nullptr; }
-#include "shell/main_screen.h"
-void draw_main_screen() {}
-void draw_edit_frame() {}
-void show_file_name() {}
-#include "shell/dialogs.h"
-void load_interface() {}
-uint16_t confirm_quit() { return {}; }
-void key_speed_dialog() {}
-void draw_speed_knob(int16_t) {}
 pc::polled_word key_down[128];
 char font_dir[128] = "C:\\LANG\\TC\\NG\\QZX31\\";
 uint8_t unsaved;

@@ -14,9 +14,3 @@ void cursor_right() {}
 void plot_cell() {}
 void pick_color() {}
 void toggle_grid() {}
-void edit_size_dialog() {}
-void show_cell_size() {}
-void draw_row_box(int16_t) {}
-void erase_row_box(int16_t) {}
-void shift_cell() {}
-void flip_cell() {}
