@@ -1,0 +1,62 @@
+// C: choose the current colour from the colour table; R inside opens the
+// RGB change of the colour under the marker.
+#include "cell/cell.h"
+#include "colour/colour.h"
+#include "colour/window.h"
+#include "graphics/graphics.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+#include "shell/text.h"
+
+static void rgb_of_marker(table_pos* pos) {
+  // The flag of R stays set until the key is released.
+  if (key_down[sc_r]) rgb_change(colour_at(pos->col, pos->row));
+}
+
+// Shows colour c in the main screen's colour box.
+static void show_colour_box(int16_t c) {
+  select_draw_page(screen_page);
+  draw_rect(276, 5, 314, 25, c, 1, op_copy);
+  select_draw_page(scratch_page);
+  draw_rect(292, 30, 315, 37, 24, 1, op_copy);
+  draw_number3(c, 292, 30, scratch_page, op_transparent);
+  copy_block_fast(292, 30, 315, 37, 292, 30, scratch_page, screen_page);
+  select_draw_page(screen_page);
+}
+
+void colour_change() {
+  table_pos entry = {table_col, table_row};
+  int16_t entry_colour = cur_color;
+  erase_cursor_mark();
+  uint16_t block = open_colour_window("[ color change ]", 31, false);
+  if (block == 0) {
+    draw_cursor_mark();
+    return;
+  }
+  colour_panel(colour_at(table_col, table_row), 0);
+  key_down[sc_c] = 0;
+
+  table_pos pos = entry;
+  int16_t confirmed = pick_colour(&pos, sc_c, rgb_of_marker);
+  int16_t c = 0;
+  if (confirmed) {
+    c = colour_at(pos.col, pos.row);
+    show_colour_box(c);
+    key_down[sc_space] = 0;
+    key_down[sc_enter] = 0;
+    key_down[sc_c] = 0;
+  }
+  erase_table_mark_at(pos.col, pos.row);
+  if (confirmed) {
+    cur_color = c;
+    table_col = pos.col;
+    table_row = pos.row;
+  } else {
+    cur_color = entry_colour;
+    table_col = entry.col;
+    table_row = entry.row;
+  }
+  close_colour_window(block);
+  draw_table_mark();
+  draw_cursor_mark();
+}
