@@ -1,0 +1,95 @@
+// Shared set-up for the tests of the colour and cell tools: a booted editor
+// at its main screen, cell pixels written straight into the edit window and
+// preview, and whole-page snapshots.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cell/cell.h"
+#include "graphics/graphics.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "shell/keyboard.h"
+#include "shell/state.h"
+#include "support/harness.h"
+
+namespace tools {
+
+using page_image = std::vector<uint8_t>;
+
+inline page_image snapshot(int page) {
+  page_image p(320 * 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
+  return p;
+}
+
+// Writes cell pixel (x, y) as the editor keeps it: its square in the edit
+// window and its preview pixel.
+inline void set_cell(int x, int y, int colour) {
+  select_draw_page(screen_page);
+  draw_rect(int16_t(9 + 5 * x), int16_t(32 + 5 * y), int16_t(12 + 5 * x), int16_t(35 + 5 * y),
+            int16_t(colour), 1, op_copy);
+  put_pixel(int16_t(182 + x), int16_t(4 + y), int16_t(colour), op_copy);
+}
+
+// The colour of a cell pixel's square, or -1 when its 16 pixels differ.
+inline int square(int x, int y) {
+  int c = pc::page_pixel(0, 9 + 5 * x, 32 + 5 * y);
+  for (int dy = 0; dy < 4; dy++)
+    for (int dx = 0; dx < 4; dx++)
+      if (pc::page_pixel(0, 9 + 5 * x + dx, 32 + 5 * y + dy) != c) return -1;
+  return c;
+}
+inline int preview(int x, int y) { return pc::page_pixel(0, 182 + x, 4 + y); }
+
+// A pattern with distinct colours, so that moved or mirrored pixels show.
+inline int pattern(int x, int y) { return (x * 7 + y * 13 + 1) % 250 + 1; }
+inline void fill_pattern() {
+  for (int y = 0; y < cell_h; y++)
+    for (int x = 0; x < cell_w; x++) set_cell(x, y, pattern(x, y));
+}
+
+// Runs a modal routine with keys scheduled from now; fails instead of
+// hanging if the routine does not return within a minute of virtual time.
+template <typename F>
+void with_keys(const std::string& lines, F&& routine) {
+  pc::ns_t end = harness::keys(lines);
+  pc::schedule(end + 60'000'000'000ull, [] { throw pc::program_exit{-1}; });
+  try {
+    routine();
+  } catch (const pc::program_exit&) {
+    FAIL() << "the dialog did not return";
+  }
+}
+
+// Takes all free DOS memory but a few paragraphs, so no saved block fits.
+inline void exhaust_memory() {
+  uint16_t seg;
+  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
+}
+
+// Whether the digits of `value` (three, with leading zeros) are drawn at
+// (x, y) of page 0 with the transparent op over `face`.
+inline bool shows_number(int value, int x, int y, int face) {
+  int digits[3] = {value / 100, value / 10 % 10, value % 10};
+  for (int i = 0; i < 3; i++)
+    for (int dy = 0; dy < 7; dy++)
+      for (int dx = 0; dx < 8; dx++) {
+        int g = pc::page_pixel(3, 208 + 8 * digits[i] + dx, dy);
+        int want = g == transparent_color ? face : g;
+        if (pc::page_pixel(0, x + 8 * i + dx, y + dy) != want) return false;
+      }
+  return true;
+}
+
+inline std::string repeat(const std::string& line, int n) {
+  std::string s;
+  for (int i = 0; i < n; i++) s += line + "\n";
+  return s;
+}
+
+}  // namespace tools
