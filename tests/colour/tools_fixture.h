@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,12 +60,16 @@ inline void fill_pattern() {
 template <typename F>
 void with_keys(const std::string& lines, F&& routine) {
   pc::ns_t end = harness::keys(lines);
-  pc::schedule(end + 60'000'000'000ull, [] { throw pc::program_exit{-1}; });
+  auto running = std::make_shared<bool>(true);
+  pc::schedule(end + 60'000'000'000ull, [running] {
+    if (*running) throw pc::program_exit{-1};
+  });
   try {
     routine();
   } catch (const pc::program_exit&) {
     FAIL() << "the dialog did not return";
   }
+  *running = false;
 }
 
 // Takes all free DOS memory but a few paragraphs, so no saved block fits.
