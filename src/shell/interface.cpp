@@ -1,0 +1,42 @@
+// The interface files at start-up: the title picture, a short wait, then the
+// glyph sheet and the interface palette.
+#include <cstring>
+
+#include "files/files.h"
+#include "graphics/graphics.h"
+#include "platform/dos.h"
+#include "platform/pc.h"
+#include "shell/dialogs.h"
+#include "shell/keyboard.h"
+#include "shell/program.h"
+#include "shell/state.h"
+#include "shell/text.h"
+
+namespace {
+
+constexpr uint16_t bios_data = 0x40, tick_byte = 0x6C;
+constexpr uint8_t title_ticks = 50;  // about 2.7 s of the 18.2 Hz timer
+
+// Without its interface files the editor cannot draw anything: back to text
+// mode, say which file failed, and end with status 255.
+[[noreturn]] void load_failed(const char* message) {
+  remove_keyboard();
+  set_text_mode();
+  suppress_break(0);
+  dos::write_stdout(message, static_cast<uint16_t>(std::strlen(message)));
+  dos::exit(255);
+}
+
+}  // namespace
+
+void load_interface() {
+  if (read_page_file(join_path(font_dir, "QZX31TIT.FNT"), screen_page) != 0)
+    load_failed("\aQZX31TIT.FNT Load Error...\n");
+  flush_keyboard();
+  pc::pokeb(bios_data, tick_byte, 0);
+  while (pc::peekb(bios_data, tick_byte) < title_ticks && peek_key() == 0) {
+  }
+  clear_page(0);
+  if (read_page_file(join_path(font_dir, "QZX31.FNT"), font_page) != 0)
+    load_failed("\aQZX31.FNT Load Error...\n");
+}
