@@ -1,0 +1,122 @@
+// Program entry, start-up and shutdown, the main loop with its command keys,
+// the repeat pause and the speaker beep.
+#include "shell/program.h"
+
+#include <cstring>
+
+#include "cell/cell.h"
+#include "colour/colour.h"
+#include "graphics/graphics.h"
+#include "platform/dos.h"
+#include "sheet/sheet.h"
+#include "shell/dialogs.h"
+#include "shell/keyboard.h"
+#include "shell/main_screen.h"
+#include "shell/state.h"
+
+static int start_drive;      // the current drive at start-up
+static char start_dir[128];  // its current directory, without drive and leading backslash
+
+void suppress_break(int flag) { dos::set_break(flag != 1); }
+
+int qzx_main() {
+  suppress_break(1);
+  start_drive = dos::get_drive();
+  start_dir[0] = 0;
+  dos::get_cwd(0, start_dir);
+  start_dir[127] = 0;
+  set_graphics_mode();
+  install_keyboard();
+  load_interface();
+  draw_main_screen();
+  for (;;) {
+    main_loop();
+    if (unsaved != 1 || confirm_quit() == 0) break;
+  }
+  remove_keyboard();
+  set_text_mode();
+  flush_keyboard();
+  dos::set_drive(start_drive);
+  char path[130] = "\\";
+  std::strcat(path, start_dir);
+  dos::chdir(path);
+  suppress_break(0);
+  return 0;
+}
+
+// A moving key acts once per press unless Left Shift is held, in which case
+// its flag stays set and it acts on every pass.
+static void step_key(int scan, void (*move)()) {
+  if (!key_down[scan]) return;
+  move();
+  if (left_shift_up()) key_down[scan] = 0;
+}
+
+void main_loop() {
+  draw_cursor_mark();
+  draw_table_mark();
+  while (!(key_down[sc_alt] && key_down[sc_x])) {
+    step_key(sc_up, cursor_up);
+    step_key(sc_down, cursor_down);
+    step_key(sc_left, cursor_left);
+    step_key(sc_right, cursor_right);
+    if (key_down[sc_space]) plot_cell();
+    if (key_down[sc_tab]) pick_color();
+    if (key_down[sc_r]) {
+      erase_cursor_mark();
+      rgb_change(cur_color);
+      draw_cursor_mark();
+      show_file_name();
+    }
+    if (key_down[sc_c]) colour_change();
+    if (key_down[sc_b]) toggle_grid();
+    if (key_down[sc_k]) key_speed_dialog();
+    if (key_down[sc_w]) edit_size_dialog();
+    if (key_down[sc_a]) {
+      clear_colour();
+      show_file_name();
+    }
+    if (key_down[sc_f1]) {
+      shift_cell();
+      show_file_name();
+    }
+    if (key_down[sc_f2]) {
+      flip_cell();
+      show_file_name();
+    }
+    if (key_down[sc_f3]) {
+      convert_colour(get_pixel(int16_t(5 * cursor_x + 10), int16_t(5 * cursor_y + 33)));
+      show_file_name();
+    }
+    if (key_down[sc_f4]) {
+      set_transparent_colour();
+      show_file_name();
+    }
+    if (key_down[sc_p]) {
+      sheet_editor();
+      show_status();
+      show_file_name();
+    }
+    if (left_shift_up() == 0) repeat_pause();
+  }
+  erase_cursor_mark();
+  erase_table_mark();
+}
+
+void repeat_pause() {
+  if (key_delay <= 0) return;
+  pc::delay_loop(uint32_t(key_delay) * 500 + 1);
+}
+
+void beep(int16_t frequency) {
+  // PIT channel 2, square wave, divisor low byte then high byte.
+  if (frequency > 18) {
+    uint16_t divisor = uint16_t(1193182 / frequency);
+    pc::outportb(0x43, 0xB6);
+    pc::outportb(0x42, pc::lo(divisor));
+    pc::outportb(0x42, pc::hi(divisor));
+    pc::outportb(0x61, uint8_t(pc::inportb(0x61) | 0x03));
+  }
+  pc::delay_loop(15001);
+  pc::outportb(0x61, uint8_t(pc::inportb(0x61) & ~0x03));
+}
