@@ -1,2 +1,82 @@
 # Generated interface files, the installer and the font-directory wiring.
-# (Filled in with the installer.)
+#
+#   mkfont          -> ${QZX_FONT_DIR}/QZX31.FNT, QZX31TIT.FNT
+#   qzx-image       -> find_field -> qzxini_constants.h -> qzxini
+#   qzx-image, qzxini, fonts, dos_short_path -> ${CMAKE_BINARY_DIR}/qzx
+#
+# qzx-image is only ever read; the patched editor is the copy `qzx`.
+
+add_executable(mkfont tools/mkfont.cpp tools/mkfont_page.cpp tools/mkfont_sheet.cpp
+                      tools/mkfont_title.cpp tools/mkfont_glyphs.cpp
+                      src/platform/default_palette.cpp)
+target_include_directories(mkfont PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+
+set(QZX_FONT_FILES "${QZX_FONT_DIR}/QZX31.FNT" "${QZX_FONT_DIR}/QZX31TIT.FNT")
+add_custom_command(
+  OUTPUT ${QZX_FONT_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${QZX_FONT_DIR}"
+  COMMAND mkfont sheet "${QZX_FONT_DIR}/QZX31.FNT"
+  COMMAND mkfont title "${QZX_FONT_DIR}/QZX31TIT.FNT"
+  DEPENDS mkfont
+  COMMENT "Generating the interface files"
+  VERBATIM)
+add_custom_target(interface_files ALL DEPENDS ${QZX_FONT_FILES})
+
+# A viewer for page image files (fnt_png FILE.FNT OUT.png [demo]); not built
+# by default.
+add_executable(fnt_png EXCLUDE_FROM_ALL tools/fnt_png.cpp tools/mkfont_page.cpp)
+target_include_directories(fnt_png PRIVATE ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(fnt_png PRIVATE PNG::PNG)
+
+# The installer's build constants, measured from the linked editor.
+add_executable(find_field tools/find_field.cpp)
+set(QZXINI_CONSTANTS "${CMAKE_BINARY_DIR}/generated/installer/qzxini_constants.h")
+add_custom_command(
+  OUTPUT "${QZXINI_CONSTANTS}"
+  COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated/installer"
+  COMMAND find_field $<TARGET_FILE:qzx-image> "${QZXINI_CONSTANTS}"
+  DEPENDS find_field qzx-image
+  COMMENT "Measuring font_dir in qzx-image"
+  VERBATIM)
+
+add_executable(qzxini src/installer/qzxini.cpp "${QZXINI_CONSTANTS}")
+target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
+
+# The short DOS form of a host path, for the editor's font_dir.
+if(TARGET dos_short_path)
+  set(QZX_SHORT_PATH_TOOL $<TARGET_FILE:dos_short_path>)
+  set(QZX_SHORT_PATH_DEP dos_short_path)
+else()
+  message(WARNING "dos_short_path is missing: font directories are passed unshortened")
+  set(QZX_SHORT_PATH_TOOL "")
+  set(QZX_SHORT_PATH_DEP "")
+endif()
+
+# The built editor: a copy of qzx-image pointed at this build's fonts.
+set(QZX_PATCH_SCRIPT "${CMAKE_SOURCE_DIR}/tools/patch_font_dir.cmake")
+add_custom_command(
+  OUTPUT "${CMAKE_BINARY_DIR}/qzx"
+  COMMAND ${CMAKE_COMMAND} "-DIMAGE=$<TARGET_FILE:qzx-image>" "-DQZXINI=$<TARGET_FILE:qzxini>"
+          "-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}" "-DFONT_DIR=${QZX_FONT_DIR}"
+          "-DEDITOR=${CMAKE_BINARY_DIR}/qzx" -P "${QZX_PATCH_SCRIPT}"
+  DEPENDS qzx-image qzxini ${QZX_SHORT_PATH_DEP} ${QZX_FONT_FILES} "${QZX_PATCH_SCRIPT}"
+  COMMENT "Making qzx with font_dir at ${QZX_FONT_DIR}"
+  VERBATIM)
+add_custom_target(qzx_patched ALL DEPENDS "${CMAKE_BINARY_DIR}/qzx" interface_files)
+
+# Installed: qzx and qzxini in bin, the fonts in share/qzx; then the installed
+# qzx is pointed at the installed fonts by the installed qzxini.
+install(PROGRAMS "${CMAKE_BINARY_DIR}/qzx" DESTINATION bin)
+install(TARGETS qzxini RUNTIME DESTINATION bin)
+install(FILES ${QZX_FONT_FILES} DESTINATION share/qzx)
+install(CODE "
+  set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  get_filename_component(prefix \"\${prefix}\" ABSOLUTE)
+  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DIMAGE= \"-DQZXINI=\$ENV{DESTDIR}\${prefix}/bin/qzxini\"
+                          \"-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}\" \"-DFONT_DIR=\${prefix}/share/qzx\"
+                          \"-DEDITOR=\$ENV{DESTDIR}\${prefix}/bin/qzx\" -P \"${QZX_PATCH_SCRIPT}\"
+                  RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR \"Pointing the installed qzx at \${prefix}/share/qzx failed\")
+  endif()
+")

@@ -1,0 +1,85 @@
+// qzxini: shows or sets the directory of the interface files stored in the
+// editor's executable `qzx` in the current directory. The file is recognised
+// by its exact length; only the bytes of the font_dir field are written.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "qzxini_constants.h"
+
+namespace {
+
+constexpr char editor_name[] = "qzx";
+
+// The command tail: the arguments joined by single blanks, blanks in front
+// skipped, a-z upper-cased.
+std::string command_tail(int argc, char** argv) {
+  std::string tail;
+  for (int i = 1; i < argc; i++) {
+    if (i > 1) tail += ' ';
+    tail += argv[i];
+  }
+  const std::size_t first = tail.find_first_not_of(' ');
+  tail.erase(0, first == std::string::npos ? tail.size() : first);
+  for (char& c : tail)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return tail;
+}
+
+int fail(const char* message) {
+  std::printf("\a%s\n", message);
+  return 1;
+}
+
+// DOS's read-only attribute: no one may write the file.
+bool read_only(const char* name) {
+  using std::filesystem::perms;
+  std::error_code ec;
+  const perms p = std::filesystem::status(name, ec).permissions();
+  if (ec) return true;
+  return (p & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string dir = command_tail(argc, argv);
+  std::printf("<<< QZX 3.1 INITIAL Program >>>\n\n");
+
+  std::ifstream in(editor_name, std::ios::binary | std::ios::ate);
+  const long length = in ? static_cast<long>(in.tellg()) : 0;
+  if (length <= 0) return fail("qzx Not found...");
+  if (length != editor_length) return fail("qzx Not File...");
+
+  std::string stored;
+  in.seekg(field_offset);
+  for (long i = 0; i < field_size; i++) {
+    const int c = in.get();
+    if (c == 0 || c == std::char_traits<char>::eof()) break;
+    stored += static_cast<char>(c);
+  }
+  in.close();
+
+  if (dir.empty()) {
+    std::printf(" Usage : qzxini directory\nSample : qzxini C:\\QZX\\\n\nNow Directory > %s\n",
+                stored.c_str());
+    return 0;
+  }
+
+  std::string text = dir;
+  if (text.back() != '\\') text += '\\';
+  text += '\0';
+  if (static_cast<long>(text.size()) > field_size)
+    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
+
+  if (read_only(editor_name)) return fail("qzx Read Only... (not changed)");
+  std::fstream io(editor_name, std::ios::binary | std::ios::in | std::ios::out);
+  if (!io) return fail("qzx Cannot Write... (not changed)");
+  io.seekp(field_offset);
+  io.write(text.data(), static_cast<std::streamsize>(text.size()));
+  io.close();
+  if (!io) return fail("qzx Write Error...");
+  std::printf("Change Complete..\n");
+  return 0;
+}
