@@ -51,3 +51,20 @@ void read_palette(uint8_t* table);
 
 // Back to the start-of-run state (tests).
 void graphics_reset();
+
+// Register-level helpers shared by the routines above.
+enum : uint16_t {
+  seq_port = 0x3C4,     // sequencer index; data at + 1
+  gc_port = 0x3CE,      // graphics controller index; data at + 1
+  crtc_port = 0x3D4,    // CRT controller index; data at + 1
+  status1_port = 0x3DA  // input status 1, bit 3 vertical retrace
+};
+// Register `index` of the controller at `port` = `value`, one 16-bit output.
+void write_vga_reg(uint16_t port, uint8_t index, uint8_t value);
+// Register `index` read back through the controller's data port.
+uint8_t read_vga_reg(uint16_t port, uint8_t index);
+// Display-memory address of the draw page's first byte, draw_page * 0x4000.
+uint16_t draw_base();
+// Waits for the start of the next vertical retrace (while in one, for the
+// one after).
+void wait_retrace();
