@@ -1,9 +1,9 @@
 // The DOS services (INT 21h) the editor uses, one function each, named after
 // what they do; the comment gives the DOS function number. Results are DOS
 // error codes: 0 for success, otherwise the code DOS puts in AX with carry set
-// (2 file not found, 3 path not found, 4 too many open files, 5 access
-// denied, 6 invalid handle, 8 insufficient memory, 9 invalid block,
-// 18 no more files).
+// (1 invalid function, 2 file not found, 3 path not found, 4 too many open
+// files, 5 access denied, 6 invalid handle, 8 insufficient memory, 9 invalid
+// block, 12 invalid access mode, 15 invalid drive, 18 no more files).
 //
 // The host's file system is shown as a DOS disk: drive C: is the host's root,
 // `\` and `/` both separate names, names match without regard to case, and a
@@ -19,6 +19,7 @@ namespace dos {
 
 enum : int {
   ok = 0,
+  err_invalid_function = 1,
   err_file_not_found = 2,
   err_path_not_found = 3,
   err_too_many_files = 4,
@@ -26,6 +27,8 @@ enum : int {
   err_invalid_handle = 6,
   err_no_memory = 8,
   err_invalid_block = 9,
+  err_invalid_access = 12,
+  err_invalid_drive = 15,
   err_no_more_files = 18,
 };
 

@@ -1,0 +1,334 @@
+// The host file system as a DOS disk: 8.3 names, generated short aliases for
+// host names that do not fit 8.3, and the resolution of DOS paths (drive C:,
+// both separators, names matched without regard to case or through aliases).
+#include "platform/dos_disk.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <map>
+#include <set>
+
+#include "platform/dos.h"
+#include "platform/dos_host.h"
+
+namespace dos::disk {
+
+namespace {
+
+bool valid_char(unsigned char c) {
+  if (c >= '0' && c <= '9') return true;
+  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
+}
+
+std::string keep_valid(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s)
+    if (valid_char(c)) out += char(c);
+  return upper(out);
+}
+
+// The alias stem (first six characters of the base) and the extension.
+void alias_parts(const std::string& host, std::string* base, std::string* ext) {
+  size_t start = host.find_first_not_of('.');
+  std::string name = start == std::string::npos ? "" : host.substr(start);
+  size_t dot = name.rfind('.');
+  *base = keep_valid(name.substr(0, dot));
+  *ext = dot == std::string::npos ? "" : keep_valid(name.substr(dot + 1)).substr(0, 3);
+  if (base->empty()) *base = "_";
+  *base = base->substr(0, 6);
+}
+
+bool is_sep(char c) { return c == '\\' || c == '/'; }
+
+std::string join(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "/";
+  std::string s;
+  for (const std::string& p : parts) s += "/" + p;
+  return s;
+}
+
+std::vector<std::string> split_host(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  while (i < path.size()) {
+    size_t j = path.find('/', i);
+    if (j == std::string::npos) j = path.size();
+    std::string p = path.substr(i, j - i);
+    if (p == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!p.empty() && p != ".") {
+      parts.push_back(p);
+    }
+    i = j + 1;
+  }
+  return parts;
+}
+
+const entry* lookup(const std::vector<entry>& entries, const std::string& name) {
+  for (const entry& e : entries)
+    if (e.host == name) return &e;
+  std::string u = upper(name);
+  for (const entry& e : entries)
+    if (e.dos == u) return &e;
+  for (const entry& e : entries)
+    if (upper(e.host) == u) return &e;
+  return nullptr;
+}
+
+// Splits a DOS path into its start directory (host components) and its
+// parts; false for a drive other than C: or an unknown current directory.
+bool split_dos(const char* path, std::vector<std::string>* start,
+               std::vector<std::string>* parts) {
+  const char* p = path;
+  if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
+    if (p[0] != 'C' && p[0] != 'c') return false;
+    p += 2;
+  }
+  start->clear();
+  if (!is_sep(*p)) {
+    char buf[PATH_MAX];
+    if (!getcwd(buf, sizeof buf)) return false;
+    *start = split_host(buf);
+  }
+  parts->clear();
+  std::string cur;
+  for (;; ++p) {
+    if (*p == 0 || is_sep(*p)) {
+      if (!cur.empty()) parts->push_back(cur);
+      cur.clear();
+      if (*p == 0) break;
+    } else {
+      cur += *p;
+    }
+  }
+  return true;
+}
+
+struct walk_state {
+  std::vector<std::string> host;  // resolved host components
+  size_t stopped = 0;             // index of the first part not found
+  bool is_dir = true;
+  struct stat st {};
+};
+
+// Follows `parts` from `start` as far as they exist.
+walk_state walk(std::vector<std::string> start, const std::vector<std::string>& parts) {
+  walk_state w;
+  w.host = std::move(start);
+  stat(join(w.host).c_str(), &w.st);
+  for (; w.stopped < parts.size(); ++w.stopped) {
+    const std::string& p = parts[w.stopped];
+    if (!w.is_dir) break;
+    if (p == ".") continue;
+    if (p == "..") {
+      if (!w.host.empty()) w.host.pop_back();
+      stat(join(w.host).c_str(), &w.st);
+      continue;
+    }
+    std::vector<entry> entries = list(join(w.host));
+    const entry* e = lookup(entries, p);
+    if (!e) break;
+    w.host.push_back(e->host);
+    w.st = e->st;
+    w.is_dir = S_ISDIR(e->st.st_mode);
+  }
+  return w;
+}
+
+}  // namespace
+
+std::string upper(std::string s) {
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  return s;
+}
+
+bool fits_83(const std::string& name) {
+  size_t dot = name.find('.');
+  std::string base = name.substr(0, dot);
+  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
+  if (dot != std::string::npos && ext.empty()) return false;
+  for (unsigned char c : base + ext)
+    if (!valid_char(c)) return false;
+  return true;
+}
+
+std::vector<entry> list(const std::string& host_dir) {
+  std::vector<entry> out;
+  DIR* d = opendir(host_dir.c_str());
+  if (!d) return out;
+  while (dirent* de = readdir(d)) {
+    std::string name = de->d_name;
+    if (name == "." || name == "..") continue;
+    entry e{name, "", {}};
+    std::string full = host_dir == "/" ? "/" + name : host_dir + "/" + name;
+    if (stat(full.c_str(), &e.st) != 0) continue;
+    if (!S_ISDIR(e.st.st_mode) && !S_ISREG(e.st.st_mode)) continue;
+    out.push_back(std::move(e));
+  }
+  closedir(d);
+  std::sort(out.begin(), out.end(), [](const entry& a, const entry& b) { return a.host < b.host; });
+  // Names that fit 8.3 keep their own name; the first of a case-insensitive
+  // clash wins, later ones get aliases like every other name.
+  std::set<std::string> used;
+  for (entry& e : out)
+    if (fits_83(e.host) && used.insert(upper(e.host)).second) e.dos = upper(e.host);
+  std::map<std::string, int> next;  // per stem, the next number to try
+  for (entry& e : out) {
+    if (!e.dos.empty()) continue;
+    std::string base, ext;
+    alias_parts(e.host, &base, &ext);
+    int& n = next.try_emplace(base + "." + ext, 1).first->second;
+    for (;; ++n) {
+      std::string tail = "~" + std::to_string(n);
+      std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+      if (used.insert(alias).second) {
+        e.dos = alias;
+        break;
+      }
+    }
+    ++n;
+  }
+  return out;
+}
+
+int resolve(const char* path, resolved* r) {
+  std::vector<std::string> start, parts;
+  if (!path || !split_dos(path, &start, &parts)) return err_path_not_found;
+  walk_state w = walk(std::move(start), parts);
+  *r = resolved{};
+  if (w.stopped + 1 < parts.size()) return err_path_not_found;
+  if (w.stopped + 1 == parts.size()) {  // the last part does not exist
+    if (!w.is_dir || parts.back() == "." || parts.back() == "..") return err_path_not_found;
+    r->dir = join(w.host);
+    r->name = parts.back();
+    r->host = r->dir == "/" ? "/" + r->name : r->dir + "/" + r->name;
+    return ok;
+  }
+  r->exists = true;
+  r->is_dir = w.is_dir;
+  r->st = w.st;
+  r->root = w.host.empty();
+  r->host = join(w.host);
+  if (!r->root) {
+    r->name = w.host.back();
+    w.host.pop_back();
+  }
+  r->dir = join(w.host);
+  return ok;
+}
+
+bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
+
+uint8_t attributes(const struct stat& st) {
+  if (S_ISDIR(st.st_mode)) return attr_directory;
+  return uint8_t(attr_archive | (read_only(st) ? attr_read_only : 0));
+}
+
+void dos_time(const struct stat& st, uint16_t* time, uint16_t* date) {
+  std::time_t t = st.st_mtime;
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    *time = 0;
+    *date = (1 << 5) | 1;  // 1 Jan 1980, the earliest DOS date
+    return;
+  }
+  if (year > 2107) year = 2107;
+  *time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  *date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+}
+
+int error_of(int err) {
+  switch (err) {
+    case ENOENT: return err_file_not_found;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP: return err_path_not_found;
+    case EMFILE:
+    case ENFILE: return err_too_many_files;
+    case EBADF: return err_invalid_handle;
+    default: return err_access_denied;
+  }
+}
+
+}  // namespace dos::disk
+
+namespace dos {
+
+using namespace disk;
+
+std::string dos_path_of(const std::string& host_path) {
+  if (host_path.empty() || host_path[0] != '/') return "";
+  std::vector<std::string> parts = split_host(host_path);
+  std::string out = "C:";
+  std::vector<std::string> cur;
+  bool exists = true;
+  for (const std::string& p : parts) {
+    std::string name;
+    if (exists) {
+      std::vector<entry> entries = list(join(cur));
+      auto it = std::find_if(entries.begin(), entries.end(),
+                             [&](const entry& e) { return e.host == p; });
+      if (it != entries.end()) name = it->dos;
+      exists = it != entries.end() && S_ISDIR(it->st.st_mode);
+    }
+    if (name.empty()) {
+      if (!fits_83(p)) return "";
+      name = upper(p);
+    }
+    out += "\\" + name;
+    cur.push_back(p);
+  }
+  return parts.empty() ? "C:\\" : out;
+}
+
+std::string host_path_of(const char* dos_path) {
+  std::vector<std::string> start, parts;
+  if (!dos_path || !split_dos(dos_path, &start, &parts)) return "";
+  walk_state w = walk(std::move(start), parts);
+  std::string out = join(w.host);
+  for (size_t i = w.stopped; i < parts.size(); ++i) out += (out == "/" ? "" : "/") + parts[i];
+  return out;
+}
+
+int get_drive() {
+  charge();
+  return 2;
+}
+
+void set_drive(int) { charge(); }  // C: is the only drive
+
+int get_cwd(int drive, char* buf128) {
+  charge();
+  buf128[0] = 0;
+  if (drive != 0 && drive != 3) return err_invalid_drive;
+  char buf[PATH_MAX];
+  if (!getcwd(buf, sizeof buf)) return err_path_not_found;
+  std::string d = dos_path_of(buf);
+  if (d.size() < 3) return err_path_not_found;
+  d = d.substr(3);  // without "C:\"
+  if (d.size() > 127) return err_path_not_found;
+  std::memcpy(buf128, d.c_str(), d.size() + 1);
+  return ok;
+}
+
+int chdir(const char* path) {
+  charge();
+  resolved r;
+  if (!path || !*path || resolve(path, &r) != ok || !r.exists || !r.is_dir)
+    return err_path_not_found;
+  if (::chdir(r.host.c_str()) != 0) return err_path_not_found;
+  return ok;
+}
+
+}  // namespace dos

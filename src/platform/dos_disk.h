@@ -1,0 +1,59 @@
+// Internal to the DOS stand-in: how host directories look as a DOS disk
+// (8.3 names and short aliases), path resolution, and the per-module resets.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace dos::disk {
+
+// One host directory entry as DOS shows it.
+struct entry {
+  std::string host;  // the host's name
+  std::string dos;   // 8.3 name or generated alias, upper case
+  struct stat st;
+};
+
+bool fits_83(const std::string& name);
+std::string upper(std::string s);
+
+// The regular files and directories of a host directory, sorted by the byte
+// value of their host names, each with its DOS name. Empty when unreadable.
+std::vector<entry> list(const std::string& host_dir);
+
+// A DOS path resolved against the host file system.
+struct resolved {
+  std::string host;  // host path of the whole path (last part as given if missing)
+  std::string dir;   // host directory that holds the last part
+  std::string name;  // last part: the host name if it exists, else as given
+  bool exists = false;
+  bool is_dir = false;
+  bool root = false;
+  struct stat st {};
+};
+// 0, or err_path_not_found when a directory on the way is missing or the
+// drive is not C:.
+int resolve(const char* path, resolved* r);
+
+bool read_only(const struct stat& st);
+uint8_t attributes(const struct stat& st);  // 10h, or 20h plus 01h
+void dos_time(const struct stat& st, uint16_t* time, uint16_t* date);
+// The DOS error a host errno stands for.
+int error_of(int err);
+
+// Every DOS call costs a fixed time, plus a little per KB it transfers.
+inline void charge(uint32_t bytes = 0) {
+  pc::step(pc::cost::dos + pc::ns_t(bytes) * 50'000 / 1024);
+}
+
+void reset_files();
+void reset_find();
+void reset_memory(uint32_t memory_kb);
+void reset_misc();
+
+}  // namespace dos::disk

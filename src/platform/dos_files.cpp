@@ -1,0 +1,212 @@
+// File handles over host files: create, open, read, write, seek, close,
+// delete, rename and attributes, in untranslated bytes. Read-only is the
+// host file's owner write bit, so that it holds even when running as root.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/dos_disk.h"
+
+namespace dos {
+
+using namespace disk;
+
+namespace {
+
+constexpr int first_handle = 5;
+constexpr int max_open = 20;
+
+struct open_file {
+  int fd = -1;
+  uint8_t mode = 0;  // 0 read, 1 write, 2 read/write
+};
+
+open_file g_files[max_open];
+long g_fault_left = -1;  // bytes `write` may still write; negative = no fault
+
+open_file* file_of(int handle) {
+  int i = handle - first_handle;
+  if (i < 0 || i >= max_open || g_files[i].fd < 0) return nullptr;
+  return &g_files[i];
+}
+
+int free_slot() {
+  for (int i = 0; i < max_open; ++i)
+    if (g_files[i].fd < 0) return i;
+  return -1;
+}
+
+bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
+
+int give_handle(int slot, int fd, uint8_t mode, int* handle) {
+  g_files[slot] = open_file{fd, mode};
+  *handle = first_handle + slot;
+  return ok;
+}
+
+}  // namespace
+
+void disk::reset_files() {
+  for (open_file& f : g_files) {
+    if (f.fd >= 0) ::close(f.fd);
+    f = open_file{};
+  }
+  g_fault_left = -1;
+}
+
+void fault_write_after(long bytes) { g_fault_left = bytes < 0 ? -1 : bytes; }
+
+int create(const char* path, uint8_t attr, int* handle) {
+  charge();
+  resolved r;
+  if (resolve(path, &r) != ok) return err_path_not_found;
+  if (r.root || r.name.empty() || has_wildcard(r.name)) return err_path_not_found;
+  if (r.exists && (r.is_dir || read_only(r.st))) return err_access_denied;
+  int slot = free_slot();
+  if (slot < 0) return err_too_many_files;
+  mode_t perm = (attr & attr_read_only) ? 0444 : 0666;
+  int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
+  if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
+  return give_handle(slot, fd, 2, handle);
+}
+
+int open(const char* path, uint8_t mode, int* handle) {
+  charge();
+  uint8_t access = mode & 7;
+  if (access > 2) return err_invalid_access;
+  resolved r;
+  if (resolve(path, &r) != ok) return err_path_not_found;
+  if (!r.exists) return err_file_not_found;
+  if (r.is_dir) return err_access_denied;
+  if (access != 0 && read_only(r.st)) return err_access_denied;
+  int slot = free_slot();
+  if (slot < 0) return err_too_many_files;
+  static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
+  int fd = ::open(r.host.c_str(), flags[access] | O_CLOEXEC);
+  if (fd < 0) return error_of(errno);
+  return give_handle(slot, fd, access, handle);
+}
+
+int read(int handle, void* buf, uint16_t n, uint16_t* got) {
+  *got = 0;
+  open_file* f = file_of(handle);
+  if (!f) {
+    charge();
+    return err_invalid_handle;
+  }
+  if (f->mode == 1) {
+    charge();
+    return err_access_denied;
+  }
+  uint8_t* p = static_cast<uint8_t*>(buf);
+  size_t done = 0;
+  while (done < n) {
+    ssize_t k = ::read(f->fd, p + done, n - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && done == 0) {
+      charge();
+      return err_access_denied;
+    }
+    if (k <= 0) break;
+    done += size_t(k);
+  }
+  *got = uint16_t(done);
+  charge(uint32_t(done));
+  return ok;
+}
+
+int write(int handle, const void* buf, uint16_t n, uint16_t* written) {
+  *written = 0;
+  open_file* f = file_of(handle);
+  if (!f) {
+    charge();
+    return err_invalid_handle;
+  }
+  if (f->mode == 0) {
+    charge();
+    return err_access_denied;
+  }
+  size_t want = n;
+  if (g_fault_left >= 0 && want > size_t(g_fault_left)) want = size_t(g_fault_left);
+  const uint8_t* p = static_cast<const uint8_t*>(buf);
+  size_t done = 0;
+  while (done < want) {
+    ssize_t k = ::write(f->fd, p + done, want - done);
+    if (k < 0 && errno == EINTR) continue;
+    if (k < 0 && done == 0 && errno != ENOSPC && errno != EFBIG && errno != EDQUOT) {
+      charge();
+      return err_access_denied;
+    }
+    if (k <= 0) break;  // a full disk: the count comes up short
+    done += size_t(k);
+  }
+  if (g_fault_left >= 0) g_fault_left -= long(done);
+  *written = uint16_t(done);
+  charge(uint32_t(done));
+  return ok;
+}
+
+int seek(int handle, int32_t offset, int whence, uint32_t* position) {
+  charge();
+  open_file* f = file_of(handle);
+  if (!f) return err_invalid_handle;
+  static const int how[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+  if (whence < 0 || whence > 2) return err_invalid_function;
+  off_t at = lseek(f->fd, off_t(offset), how[whence]);
+  if (at < 0) return err_invalid_function;  // before the start of the file
+  *position = at > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(at);
+  return ok;
+}
+
+int close(int handle) {
+  charge();
+  open_file* f = file_of(handle);
+  if (!f) return err_invalid_handle;
+  int rc = ::close(f->fd);
+  *f = open_file{};
+  return rc == 0 || errno == EINTR ? ok : err_access_denied;
+}
+
+int unlink(const char* path) {
+  charge();
+  resolved r;
+  if (resolve(path, &r) != ok) return err_path_not_found;
+  if (!r.exists) return err_file_not_found;
+  if (r.is_dir || read_only(r.st)) return err_access_denied;
+  if (::unlink(r.host.c_str()) != 0) return error_of(errno);
+  return ok;
+}
+
+int rename(const char* from, const char* to) {
+  charge();
+  resolved a, b;
+  if (resolve(from, &a) != ok) return err_path_not_found;
+  if (!a.exists) return err_file_not_found;
+  if (a.root) return err_access_denied;
+  if (resolve(to, &b) != ok) return err_path_not_found;
+  if (b.root || b.name.empty() || has_wildcard(b.name)) return err_path_not_found;
+  if (b.exists) {
+    if (b.host == a.host) return ok;  // the same file under another spelling
+    if (a.is_dir || b.is_dir || read_only(b.st)) return err_access_denied;
+  }
+  // An existing target keeps its host name, so no case twin appears.
+  if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return error_of(errno);
+  return ok;
+}
+
+int get_attributes(const char* path, uint8_t* attr) {
+  charge();
+  resolved r;
+  if (resolve(path, &r) != ok) return err_path_not_found;
+  if (!r.exists) return err_file_not_found;
+  *attr = attributes(r.st);
+  return ok;
+}
+
+}  // namespace dos
