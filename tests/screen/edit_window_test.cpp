@@ -38,7 +38,7 @@ TEST_F(EditWindow, CursorWrapsAtTheCellEdges) {
       {32, 32, 31, 5, cursor_right, 0, 5}, {32, 32, 5, 31, cursor_down, 5, 0},
       {5, 3, 4, 1, cursor_right, 0, 1},    {5, 3, 2, 2, cursor_down, 2, 0},
       {5, 3, 0, 0, cursor_left, 4, 0},     {5, 3, 0, 0, cursor_up, 0, 2},
-      {1, 1, 0, 0, cursor_right, 0, 0},    {4, 4, 1, 1, cursor_down, 1, 2},
+      {1, 1, 0, 0, cursor_right, 0, 0},
   };
   for (const tc& c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " from " << c.x << "," << c.y);

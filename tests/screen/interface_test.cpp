@@ -77,7 +77,7 @@ TEST_F(Interface, TitleWaitEndsOnAKeyInTheBuffer) {
   pc::schedule(pc::now() + 300 * ms, [] { pc::key_event(sc_a, false, true); });
   EXPECT_EQ(load(), -1);
   EXPECT_LT(tick(), 50);
-  EXPECT_EQ(peek_key() >> 8, sc_a);
+  EXPECT_EQ(peek_key() & 0xFF, 'a');
   EXPECT_EQ(cap.out, "");
   bool sheet_loaded = false;
   for (int y = 0; y < 16; y++)
