@@ -84,8 +84,7 @@ const entry* lookup(const std::vector<entry>& entries, const std::string& name) 
 
 // Splits a DOS path into its start directory (host components) and its
 // parts; false for a drive other than C: or an unknown current directory.
-bool split_dos(const char* path, std::vector<std::string>* start,
-               std::vector<std::string>* parts) {
+bool split_dos(const char* path, std::vector<std::string>* start, std::vector<std::string>* parts) {
   const char* p = path;
   if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
     if (p[0] != 'C' && p[0] != 'c') return false;
@@ -250,14 +249,19 @@ void dos_time(const struct stat& st, uint16_t* time, uint16_t* date) {
 
 int error_of(int err) {
   switch (err) {
-    case ENOENT: return err_file_not_found;
+    case ENOENT:
+      return err_file_not_found;
     case ENOTDIR:
     case ENAMETOOLONG:
-    case ELOOP: return err_path_not_found;
+    case ELOOP:
+      return err_path_not_found;
     case EMFILE:
-    case ENFILE: return err_too_many_files;
-    case EBADF: return err_invalid_handle;
-    default: return err_access_denied;
+    case ENFILE:
+      return err_too_many_files;
+    case EBADF:
+      return err_invalid_handle;
+    default:
+      return err_access_denied;
   }
 }
 
@@ -277,8 +281,8 @@ std::string dos_path_of(const std::string& host_path) {
     std::string name;
     if (exists) {
       std::vector<entry> entries = list(join(cur));
-      auto it = std::find_if(entries.begin(), entries.end(),
-                             [&](const entry& e) { return e.host == p; });
+      auto it =
+          std::find_if(entries.begin(), entries.end(), [&](const entry& e) { return e.host == p; });
       if (it != entries.end()) name = it->dos;
       exists = it != entries.end() && S_ISDIR(it->st.st_mode);
     }

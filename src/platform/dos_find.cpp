@@ -75,9 +75,9 @@ found make(const std::string& name, const struct stat& st) {
   std::strncpy(f.name, name.c_str(), 12);
   f.attrib = attributes(st);
   dos_time(st, &f.time, &f.date);
-  f.size = S_ISDIR(st.st_mode) ? 0
+  f.size = S_ISDIR(st.st_mode)                 ? 0
            : uint64_t(st.st_size) > UINT32_MAX ? UINT32_MAX
-                                                : uint32_t(st.st_size);
+                                               : uint32_t(st.st_size);
   return f;
 }
 

@@ -27,8 +27,10 @@ TEST_F(DosFind, PatternsAndMasks) {
       // and outside the root "." and ".." come first.
       {"*", 0, {"NOEXT/20"}},
       {"*", dos::attr_directory, {"./10", "../10", "NOEXT/20", "SUB/10"}},
-      {"*.*", dos::attr_directory,
-       {"./10", "../10", "A.PCX/20", "B.QZX/20", "DIR.EXT/10", "LOCKED.QZX/21", "NOEXT/20", "SUB/10"}},
+      {"*.*",
+       dos::attr_directory,
+       {"./10", "../10", "A.PCX/20", "B.QZX/20", "DIR.EXT/10", "LOCKED.QZX/21", "NOEXT/20",
+        "SUB/10"}},
       {"*.qzx", dos::attr_archive, {"B.QZX/20", "LOCKED.QZX/21"}},
       {"?.QZX", 0, {"B.QZX/20"}},
       {"no?xt", 0, {"NOEXT/20"}},
