@@ -12,16 +12,16 @@
 namespace replay {
 
 struct options {
-  std::string font_dir;       // DOS or host path of the interface files; "" = this build's
-  uint32_t memory_kb = 400;   // conventional memory for DOS memory blocks
+  std::string font_dir;      // DOS or host path of the interface files; "" = this build's
+  uint32_t memory_kb = 400;  // conventional memory for DOS memory blocks
 };
 
 struct action {
   enum kind { press, release, shot, dump } what;
-  pc::ns_t at;        // offset from the start of the script
+  pc::ns_t at;  // offset from the start of the script
   uint8_t scancode = 0;
   bool extended = false;
-  std::string file;   // shot, dump
+  std::string file;  // shot, dump
 };
 
 struct script {

@@ -1,0 +1,117 @@
+// Whole headless runs: a fresh machine in virtual time, the editor with the
+// chosen font directory, and the script's events on the machine's clock.
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "frontend/replay/replay.h"
+#include "platform/dos_host.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+#include "shell/state.h"
+
+namespace replay {
+
+namespace {
+
+constexpr int status_script_error = 2;
+constexpr int status_script_ended = 124;
+
+bool is_dos_path(const std::string& p) {
+  return p.size() >= 3 && std::isalpha(uint8_t(p[0])) && p[1] == ':' &&
+         (p[2] == '\\' || p[2] == '/');
+}
+
+// The DOS form of the font directory, ending in a backslash; "" and a
+// message when it cannot be given to the editor.
+std::string font_dir_for(const std::string& wanted, std::string* error) {
+  std::string dir = wanted.empty() ? std::string(QZX_BUILD_FONT_DIR) : wanted;
+  std::string dos_dir = dir;
+  if (!is_dos_path(dir)) {
+    std::error_code ec;
+    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
+    dos_dir = ec ? "" : dos::dos_path_of(abs.lexically_normal().string());
+    if (dos_dir.empty()) {
+      *error = "font directory " + dir + " has no DOS name";
+      return "";
+    }
+  }
+  if (dos_dir.back() != '\\' && dos_dir.back() != '/') dos_dir += '\\';
+  if (dos_dir.size() >= sizeof font_dir) {
+    *error = "font directory " + dos_dir + " is longer than 127 characters";
+    return "";
+  }
+  return dos_dir;
+}
+
+// A file named in the script, fixed against the current directory of the
+// start: the editor may change directory while it runs.
+std::string absolute_file(const std::string& name) {
+  std::error_code ec;
+  std::filesystem::path abs = std::filesystem::absolute(name, ec);
+  return ec ? name : abs.string();
+}
+
+}  // namespace
+
+void schedule(const script& s, pc::ns_t start, bool end_run) {
+  for (const action& a : s.actions) {
+    switch (a.what) {
+      case action::press:
+      case action::release: {
+        uint8_t code = a.scancode;
+        bool ext = a.extended, down = a.what == action::press;
+        pc::schedule(start + a.at, [code, ext, down] { pc::key_event(code, ext, down); });
+        break;
+      }
+      case action::shot:
+      case action::dump: {
+        bool shot = a.what == action::shot;
+        std::string file = absolute_file(a.file);
+        pc::schedule(start + a.at, [shot, file] {
+          errno = 0;
+          if (shot ? write_shot(file) : write_dump(file)) return;
+          std::fprintf(stderr, "qzx-replay: cannot write %s%s%s\n", file.c_str(), errno ? ": " : "",
+                       errno ? std::strerror(errno) : "");
+          throw pc::program_exit{status_script_error};
+        });
+        break;
+      }
+    }
+  }
+  if (end_run) pc::schedule(start + s.length, [] { throw pc::program_exit{status_script_ended}; });
+}
+
+int run(const std::string& script_text, const options& opt, std::string* error) {
+  std::string message;
+  script s;
+  if (!parse(script_text, &s, &message)) {
+    if (error) *error = message;
+    return status_script_error;
+  }
+  std::string dir = font_dir_for(opt.font_dir, &message);
+  if (dir.empty()) {
+    if (error) *error = message;
+    return status_script_error;
+  }
+
+  pc::machine_config cfg;
+  cfg.memory_kb = opt.memory_kb;
+  cfg.mode = pc::pacing::virtual_time;
+  cfg.typematic = true;
+  pc::machine_reset(cfg);
+  editor_reset();
+  std::memset(font_dir, 0, sizeof font_dir);
+  std::memcpy(font_dir, dir.data(), dir.size());
+
+  schedule(s, pc::now(), true);
+  try {
+    return qzx_main();
+  } catch (const pc::program_exit& e) {
+    return e.status;
+  }
+}
+
+}  // namespace replay

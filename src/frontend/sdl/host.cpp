@@ -1,0 +1,113 @@
+#include "frontend/sdl/host.h"
+
+#include "frontend/sdl/keys.h"
+
+namespace sdl_front {
+
+namespace {
+
+constexpr pc::ns_t ms = 1'000'000;
+constexpr pc::ns_t frame_interval = 15 * ms;  // presents at most about 66 frames a second
+constexpr pc::ns_t max_lag = 100 * ms;        // behind the wall clock by more: do not catch up
+constexpr pc::ns_t close_hold = 150 * ms;     // how long closing holds Alt+X down
+constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
+
+}  // namespace
+
+window_host::window_host(window& win, speaker_sound& sound)
+    : win_(win), sound_(sound), wall_base_(SDL_GetPerformanceCounter()), frame_(320 * 200) {}
+
+pc::ns_t window_host::wall_ns() const {
+  Uint64 ticks = SDL_GetPerformanceCounter() - wall_base_;
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  return pc::ns_t(ticks / freq) * 1'000'000'000 + pc::ns_t(ticks % freq) * 1'000'000'000 / freq;
+}
+
+void window_host::pace(pc::ns_t now) {
+  now_ = now;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+
+  pc::ns_t virt = now - virtual_base_, wall = wall_ns();
+  if (wall > virt + max_lag) {  // the editor fell behind (a slow host): start afresh
+    virtual_base_ = now;
+    wall_base_ = SDL_GetPerformanceCounter();
+    virt = wall = 0;
+  }
+  // Sleep while virtual time is ahead; a key press wakes the wait early.
+  while (virt > wall + ms) {
+    if (SDL_WaitEventTimeout(&e, int((virt - wall) / ms))) handle(e);
+    wall = wall_ns();
+  }
+  maybe_present();
+}
+
+void window_host::maybe_present() {
+  if (!pc::picture_changed()) return;
+  pc::ns_t wall = wall_ns();
+  if (wall - last_present_ < frame_interval && wall >= last_present_) return;
+  last_present_ = wall;
+  pc::scan_out(frame_.data());
+  win_.present(frame_.data());
+}
+
+void window_host::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      close_requested();
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      key(e.key, e.type == SDL_KEYDOWN);
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
+      if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+        win_.refresh();
+      break;
+  }
+}
+
+void window_host::key(const SDL_KeyboardEvent& k, bool down) {
+  if (k.keysym.scancode == SDL_SCANCODE_F11) {
+    if (down && !k.repeat) win_.toggle_fullscreen();
+    return;
+  }
+  pc_key pk = pc_key_of(k.keysym.scancode);
+  if (pk.code == 0) return;
+  bool& held = held_[pk.extended][pk.code];
+  if (!down && !held) return;  // its press went elsewhere (before focus came)
+  held = down;
+  pc::key_event(pk.code, pk.extended, down);  // a host repeat is a repeated make code
+}
+
+// Closing the window is Alt+X: the editor quits, or asks first when the work
+// is unsaved. The keys go up again shortly, so a "no" answer does not bring
+// the question straight back; further closes only extend the hold.
+void window_host::close_requested() {
+  if (!held_[0][sc_alt]) pc::key_event(sc_alt, false, true);
+  if (!held_[0][sc_x]) pc::key_event(sc_x, false, true);
+  held_[0][sc_alt] = held_[0][sc_x] = true;
+  uint64_t gen = ++close_gen_;
+  pc::schedule(now_ + close_hold, [this, gen] {
+    if (gen != close_gen_) return;
+    for (uint8_t code : {sc_x, sc_alt}) {
+      if (!held_[0][code]) continue;
+      held_[0][code] = false;
+      pc::key_event(code, false, false);
+    }
+  });
+}
+
+// Keys held when the window loses focus would never see their release.
+void window_host::release_all() {
+  for (int ext = 0; ext < 2; ext++)
+    for (int code = 0; code < 128; code++)
+      if (held_[ext][code]) {
+        held_[ext][code] = false;
+        pc::key_event(uint8_t(code), ext != 0, false);
+      }
+}
+
+}  // namespace sdl_front

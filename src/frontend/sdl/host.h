@@ -1,0 +1,42 @@
+// The machine's host in the window: paces virtual time to the wall clock,
+// turns the window's events into PC key events, presents frames and feeds
+// the speaker.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "frontend/sdl/sound.h"
+#include "frontend/sdl/window.h"
+#include "platform/machine.h"
+
+namespace sdl_front {
+
+class window_host : public pc::host_hooks {
+ public:
+  window_host(window& win, speaker_sound& sound);
+  void pace(pc::ns_t now) override;
+  void speaker(bool on, double hz) override { sound_.set(on, hz); }
+
+ private:
+  void handle(const SDL_Event& e);
+  void key(const SDL_KeyboardEvent& k, bool down);
+  void close_requested();
+  void release_all();
+  void maybe_present();
+  pc::ns_t wall_ns() const;
+
+  window& win_;
+  speaker_sound& sound_;
+  Uint64 wall_base_;
+  pc::ns_t virtual_base_ = 0;
+  pc::ns_t now_ = 0;
+  pc::ns_t last_present_ = 0;
+  bool held_[2][128] = {};  // keys down, by [extended][code]
+  uint64_t close_gen_ = 0;
+  std::vector<uint32_t> frame_;
+};
+
+}  // namespace sdl_front

@@ -1,0 +1,73 @@
+#include "frontend/sdl/sound.h"
+
+namespace sdl_front {
+
+namespace {
+constexpr int16_t amplitude = 6000;
+constexpr size_t max_queued = 64;  // tones waiting to be played; older ones are dropped
+}  // namespace
+
+speaker_sound::speaker_sound() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec want{}, got{};
+  want.freq = 44100;
+  want.format = AUDIO_S16SYS;
+  want.channels = 1;
+  want.samples = 512;  // about 12 ms: short latency
+  want.callback = callback;
+  want.userdata = this;
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (device_ == 0) return;
+  rate_ = got.freq;
+  SDL_PauseAudioDevice(device_, 0);
+}
+
+speaker_sound::~speaker_sound() {
+  if (device_) SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void speaker_sound::close_open_tone() {
+  if (!open_) return;
+  open_ = false;
+  Uint64 elapsed = SDL_GetPerformanceCounter() - open_since_;
+  int64_t n = int64_t(double(elapsed) * rate_ / double(SDL_GetPerformanceFrequency()));
+  tones_.back().samples = n > 0 ? n : 1;
+}
+
+void speaker_sound::set(bool on, double hz) {
+  if (!device_) return;
+  std::lock_guard<std::mutex> hold(lock_);
+  close_open_tone();
+  if (!on || hz <= 0) return;
+  if (tones_.size() >= max_queued) tones_.pop_front();
+  tones_.push_back(tone{hz, -1});
+  open_ = true;
+  open_since_ = SDL_GetPerformanceCounter();
+}
+
+void speaker_sound::callback(void* self, Uint8* stream, int len) {
+  static_cast<speaker_sound*>(self)->fill(reinterpret_cast<int16_t*>(stream),
+                                          len / int(sizeof(int16_t)));
+}
+
+void speaker_sound::fill(int16_t* out, int n) {
+  std::lock_guard<std::mutex> hold(lock_);
+  for (int i = 0; i < n; i++) {
+    while (!tones_.empty() && tones_.front().samples >= 0 &&
+           tones_.front().played >= tones_.front().samples)
+      tones_.pop_front();
+    if (tones_.empty()) {
+      out[i] = 0;
+      phase_ = 0;
+      continue;
+    }
+    tone& t = tones_.front();
+    out[i] = phase_ < 0.5 ? amplitude : int16_t(-amplitude);
+    phase_ += t.hz / rate_;
+    phase_ -= int(phase_);
+    t.played++;
+  }
+}
+
+}  // namespace sdl_front

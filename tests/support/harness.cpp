@@ -1,0 +1,130 @@
+// The editor's start-up run piece by piece on a fresh machine, scripted keys
+// on its clock, and throw-away host directories for tests.
+#include "support/harness.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "graphics/graphics.h"
+#include "platform/dos_host.h"
+#include "shell/dialogs.h"
+#include "shell/keyboard.h"
+#include "shell/main_screen.h"
+#include "shell/program.h"
+#include "shell/state.h"
+
+namespace harness {
+
+namespace {
+
+constexpr pc::ns_t ms = 1'000'000;
+
+bool bios_buffer_empty() {
+  const uint8_t* m = pc::conventional_memory();
+  return m[0x41A] == m[0x41C] && m[0x41B] == m[0x41D];
+}
+
+// Taps Esc whenever the BIOS keyboard buffer is empty while `active`, so the
+// title wait (which flushes the buffer first) ends as soon as it starts.
+void title_key(std::shared_ptr<bool> active) {
+  if (!*active) return;
+  if (bios_buffer_empty()) {
+    pc::key_event(sc_esc, false, true);
+    pc::schedule(pc::now() + 2 * ms, [] { pc::key_event(sc_esc, false, false); });
+  }
+  pc::schedule(pc::now() + 5 * ms, [active] { title_key(active); });
+}
+
+}  // namespace
+
+std::string font_dir_host() { return QZX_BUILD_FONT_DIR; }
+
+void boot(bool main_screen, uint32_t memory_kb) {
+  pc::machine_config cfg;
+  cfg.memory_kb = memory_kb;
+  pc::set_host(nullptr);
+  pc::machine_reset(cfg);
+  editor_reset();
+
+  std::string dir = dos::dos_path_of(font_dir_host());
+  ASSERT_FALSE(dir.empty()) << "no DOS name for " << font_dir_host();
+  if (dir.back() != '\\') dir += '\\';
+  ASSERT_LT(dir.size(), sizeof font_dir);
+  std::memset(font_dir, 0, sizeof font_dir);
+  std::memcpy(font_dir, dir.data(), dir.size());
+
+  suppress_break(1);
+  set_graphics_mode();
+  install_keyboard();
+  auto active = std::make_shared<bool>(true);
+  pc::schedule(pc::now(), [active] { title_key(active); });
+  try {
+    load_interface();
+  } catch (const pc::program_exit& e) {
+    FAIL() << "the interface files did not load (status " << e.status << ") from " << font_dir;
+  }
+  *active = false;
+  // Let the last Esc go up, then drop its character.
+  pc::run_until(pc::now() + 10 * ms);
+  flush_keyboard();
+  if (main_screen) draw_main_screen();
+}
+
+pc::ns_t keys(const std::string& lines, uint32_t delay_ms) {
+  replay::script s;
+  std::string error;
+  if (!replay::parse(lines, &s, &error)) {
+    ADD_FAILURE() << "bad key script: " << error;
+    return pc::now();
+  }
+  pc::ns_t start = pc::now() + pc::ns_t(delay_ms) * ms;
+  replay::schedule(s, start, false);
+  return start + s.length;
+}
+
+int run(const std::string& script, const replay::options& opt) {
+  std::string error;
+  int status = replay::run(script, opt, &error);
+  if (!error.empty()) std::fprintf(stderr, "replay: %s\n", error.c_str());
+  return status;
+}
+
+temp_dir::temp_dir(bool enter) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "qzx-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) {
+    ADD_FAILURE() << "cannot make a temporary directory";
+    return;
+  }
+  path = pattern;
+  if (enter) {
+    previous_ = std::filesystem::current_path().string();
+    std::filesystem::current_path(path);
+  }
+}
+
+temp_dir::~temp_dir() {
+  std::error_code ec;
+  if (!previous_.empty()) std::filesystem::current_path(previous_, ec);
+  if (!path.empty()) std::filesystem::remove_all(path, ec);
+}
+
+void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), std::streamsize(bytes.size()));
+  if (!out.flush()) ADD_FAILURE() << "cannot write " << path;
+}
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  if (in) s << in.rdbuf();
+  return s.str();
+}
+
+}  // namespace harness
