@@ -69,14 +69,23 @@ add_custom_target(qzx_patched ALL DEPENDS "${CMAKE_BINARY_DIR}/qzx" interface_fi
 install(PROGRAMS "${CMAKE_BINARY_DIR}/qzx" DESTINATION bin)
 install(TARGETS qzxini RUNTIME DESTINATION bin)
 install(FILES ${QZX_FONT_FILES} DESTINATION share/qzx)
+# With DESTDIR the fonts' final directory may not exist yet, and its short DOS
+# form depends on the names around it there: then the patch is left to a
+# run of qzxini after unpacking.
 install(CODE "
   set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
   get_filename_component(prefix \"\${prefix}\" ABSOLUTE)
-  execute_process(COMMAND \"${CMAKE_COMMAND}\" -DIMAGE= \"-DQZXINI=\$ENV{DESTDIR}\${prefix}/bin/qzxini\"
-                          \"-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}\" \"-DFONT_DIR=\${prefix}/share/qzx\"
-                          \"-DEDITOR=\$ENV{DESTDIR}\${prefix}/bin/qzx\" -P \"${QZX_PATCH_SCRIPT}\"
-                  RESULT_VARIABLE status)
-  if(NOT status EQUAL 0)
-    message(FATAL_ERROR \"Pointing the installed qzx at \${prefix}/share/qzx failed\")
+  set(fonts \"\${prefix}/share/qzx\")
+  if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT IS_DIRECTORY \"\${fonts}\")
+    message(WARNING \"\${fonts} does not exist yet: after unpacking, run qzxini in \"
+                    \"\${prefix}/bin with the short DOS form of \${fonts}\")
+  else()
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DQZXINI=\$ENV{DESTDIR}\${prefix}/bin/qzxini\"
+                            \"-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}\" \"-DFONT_DIR=\${fonts}\"
+                            \"-DEDITOR=\$ENV{DESTDIR}\${prefix}/bin/qzx\" -P \"${QZX_PATCH_SCRIPT}\"
+                    RESULT_VARIABLE status)
+    if(NOT status EQUAL 0)
+      message(FATAL_ERROR \"Pointing the installed qzx at \${fonts} failed\")
+    endif()
   endif()
 ")

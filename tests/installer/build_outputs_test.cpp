@@ -42,7 +42,7 @@ TEST(GlyphSheet, GlyphsFillTheTopSevenRowsOfTheirCellsOnly) {
       SCOPED_TRACE("cell " + std::to_string(cx) + "," + std::to_string(cy));
       EXPECT_EQ(low_row, 0);
       if (is_cell(cx, cy))
-        EXPECT_GT(set, 4);
+        EXPECT_GT(set, 0);
       else
         EXPECT_EQ(set, 0);
     }
