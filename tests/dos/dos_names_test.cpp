@@ -8,10 +8,12 @@ TEST_F(DosTest, HostNamesAreListedAsEightThreeNamesOrAliases) {
                            "Sheet.QZX", ".profile", "two.dots.txt", "x.abcd", "trail."})
     put(name, name);
   put("LONGFI~1.QZX", "real");  // a real name the aliases must step around
+  put("sheet.qzx", "twin");     // a case twin made outside DOS still gets a name of its own
   EXPECT_EQ(find_all("*.*", 0),
             (Strings{"PROFIL~1/20", "LONGFI~1.QZX/20", "SHEET.QZX/20", "ABC~1.PCX/20",
-                     "LONGFI~2.QZX/20", "LONGFI~3.QZX/20", "MYFILE~1.QZX/20", "TRAIL~1/20",
-                     "TWODOT~1.TXT/20", "X~1.ABC/20"}));
+                     "LONGFI~2.QZX/20", "LONGFI~3.QZX/20", "MYFILE~1.QZX/20", "SHEET~1.QZX/20",
+                     "TRAIL~1/20", "TWODOT~1.TXT/20", "X~1.ABC/20"}));
+  EXPECT_EQ(dos_read("SHEET~1.QZX"), "twin");
 }
 
 TEST_F(DosTest, AliasesAndAnyCaseOpenTheHostFile) {
