@@ -42,15 +42,9 @@ add_custom_command(
 add_executable(qzxini src/installer/qzxini.cpp "${QZXINI_CONSTANTS}")
 target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
 
-# The short DOS form of a host path, for the editor's font_dir.
-if(TARGET dos_short_path)
-  set(QZX_SHORT_PATH_TOOL $<TARGET_FILE:dos_short_path>)
-  set(QZX_SHORT_PATH_DEP dos_short_path)
-else()
-  message(WARNING "dos_short_path is missing: font directories are passed unshortened")
-  set(QZX_SHORT_PATH_TOOL "")
-  set(QZX_SHORT_PATH_DEP "")
-endif()
+# The short DOS form of a host path, for the editor's font_dir (no blanks,
+# 8.3 names), from dos_short_path.
+set(QZX_SHORT_PATH_TOOL $<TARGET_FILE:dos_short_path>)
 
 # The built editor: a copy of qzx-image pointed at this build's fonts.
 set(QZX_PATCH_SCRIPT "${CMAKE_SOURCE_DIR}/tools/patch_font_dir.cmake")
@@ -59,10 +53,11 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} "-DIMAGE=$<TARGET_FILE:qzx-image>" "-DQZXINI=$<TARGET_FILE:qzxini>"
           "-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}" "-DFONT_DIR=${QZX_FONT_DIR}"
           "-DEDITOR=${CMAKE_BINARY_DIR}/qzx" -P "${QZX_PATCH_SCRIPT}"
-  DEPENDS qzx-image qzxini ${QZX_SHORT_PATH_DEP} ${QZX_FONT_FILES} "${QZX_PATCH_SCRIPT}"
+  DEPENDS qzx-image qzxini dos_short_path ${QZX_FONT_FILES} "${QZX_PATCH_SCRIPT}"
   COMMENT "Making qzx with font_dir at ${QZX_FONT_DIR}"
   VERBATIM)
-add_custom_target(qzx_patched ALL DEPENDS "${CMAKE_BINARY_DIR}/qzx" interface_files)
+add_custom_target(qzx_patched ALL DEPENDS "${CMAKE_BINARY_DIR}/qzx")
+add_dependencies(qzx_patched interface_files qzxini)
 
 # Installed: qzx and qzxini in bin, the fonts in share/qzx; then the installed
 # qzx is pointed at the installed fonts by the installed qzxini.

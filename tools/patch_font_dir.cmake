@@ -2,22 +2,17 @@
 # editor's directory with the short DOS form of that font directory.
 #
 #   cmake -DEDITOR=DIR/qzx -DQZXINI=PATH -DFONT_DIR=HOST_DIR
-#         [-DIMAGE=PATH] [-DSHORT_PATH=TOOL] -P patch_font_dir.cmake
+#         -DSHORT_PATH=dos_short_path [-DIMAGE=PATH] -P patch_font_dir.cmake
 #
 # With IMAGE, EDITOR is first made a fresh copy of it; a failed patch then
-# removes that copy, so no unpatched editor is left behind. Without
-# SHORT_PATH the host path is passed as C: and the path with backslashes.
+# removes that copy, so no unpatched editor is left behind.
 
 get_filename_component(editor_dir "${EDITOR}" DIRECTORY)
 
-if(SHORT_PATH)
-  execute_process(COMMAND "${SHORT_PATH}" "${FONT_DIR}" OUTPUT_VARIABLE short
-                  RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
-  if(NOT status EQUAL 0 OR short STREQUAL "")
-    message(FATAL_ERROR "No short DOS path for ${FONT_DIR}")
-  endif()
-else()
-  string(REPLACE "/" "\\" short "C:${FONT_DIR}")
+execute_process(COMMAND "${SHORT_PATH}" "${FONT_DIR}" OUTPUT_VARIABLE short
+                RESULT_VARIABLE status OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT status EQUAL 0 OR short STREQUAL "")
+  message(FATAL_ERROR "No short DOS path for ${FONT_DIR}")
 endif()
 
 if(IMAGE)
