@@ -19,8 +19,9 @@ struct Interface : ::testing::Test {
   harness::temp_dir dir;
   capture cap;
 
-  void SetUp() override {
-    pc::machine_reset();
+  void SetUp() override { start({}); }
+  void start(const pc::machine_config& cfg) {
+    pc::machine_reset(cfg);
     editor_reset();
     font_dir[0] = 0;
     set_graphics_mode();
@@ -70,7 +71,8 @@ TEST_F(Interface, AWholeRunWithoutTheFilesExitsWith255) {
 }
 
 // A key typed during the title ends the wait and stays in the BIOS buffer;
-// one typed before it, or a shift key alone, does not end it.
+// one still held from before the title (without typematic repeat), or a
+// shift key alone, does not end it.
 TEST_F(Interface, TitleWaitEndsOnAKeyInTheBuffer) {
   provide("QZX31TIT.FNT");
   provide("QZX31.FNT");
@@ -90,13 +92,16 @@ TEST_F(Interface, TitleWaitEndsOnAKeyInTheBuffer) {
 TEST_F(Interface, EarlierKeysAndShiftAloneDoNotCutTheTitleShort) {
   provide("QZX31TIT.FNT");
   provide("QZX31.FNT");
+  pc::machine_config cfg;
+  cfg.typematic = false;
+  start(cfg);
   pc::key_event(sc_a, false, true);
-  pc::key_event(sc_a, false, false);
   pc::run_until(pc::now() + 50 * ms);
   pc::schedule(pc::now() + 300 * ms, [] { pc::key_event(sc_lshift, false, true); });
   EXPECT_EQ(load(), -1);
   EXPECT_GE(tick(), 50);
   EXPECT_EQ(peek_key(), 0);
+  EXPECT_EQ(key_down[sc_a], 1);
 }
 
 }  // namespace

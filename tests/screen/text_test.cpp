@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "screen_fixture.h"
 
@@ -89,13 +90,34 @@ TEST_F(Text, CopyPaintsTheWholeCellAndXorTwiceRestores) {
   EXPECT_TRUE(snapshot(scratch_page) == page_image(320 * 200, background));
 }
 
+// The pen wraps once its x is greater than 320, after the character that
+// moved it there: at 320 exactly it stays on the line.
 TEST_F(Text, PenPastTheRightEdgeWrapsToTheNextLine) {
-  draw_text(" A", 317, 50, scratch_page, op_transparent);
-  page_image want(320 * 200, background);
-  for (int y = 0; y < 7; y++)
-    for (int x = 0; x < 8; x++)
-      if (int g = sheet_pixel(x, y); g != 0) want[(58 + y) * 320 + x] = uint8_t(g);
-  EXPECT_TRUE(snapshot(scratch_page) == want);
+  struct tc {
+    const char* text;
+    int x;
+    std::vector<std::pair<char, int>> glyphs;  // character and its left x, line 50
+    std::pair<char, int> wrapped;              // the glyph on line 58
+  } cases[] = {
+      {" A", 317, {}, {'A', 0}},
+      {"Z B", 312, {{'Z', 312}}, {'B', 0}},
+  };
+  for (const tc& c : cases) {
+    fill_page(scratch_page, background);
+    draw_text(c.text, int16_t(c.x), 50, scratch_page, op_transparent);
+    page_image want(320 * 200, background);
+    auto put = [&](char ch, int left, int top) {
+      cell g;
+      glyph_of(ch, &g);
+      for (int y = 0; y < 7; y++)
+        for (int x = 0; x < 8; x++)
+          if (int v = sheet_pixel(g.gx + x, g.gy + y); v != 0)
+            want[(top + y) * 320 + left + x] = uint8_t(v);
+    };
+    for (auto [ch, left] : c.glyphs) put(ch, left, 50);
+    put(c.wrapped.first, c.wrapped.second, 58);
+    EXPECT_TRUE(snapshot(scratch_page) == want) << c.text;
+  }
 }
 
 TEST_F(Text, NumbersAreThreeDigitsWithLeadingZeros) {
