@@ -133,7 +133,9 @@ static bool get_byte(uint8_t* b) {
 // Header and palette; the file is left at the start of the image data.
 static int16_t read_head(int handle) {
   if (!read_bytes(handle, pcx.header, sizeof pcx.header)) return -2;
-  if (pcx.header[3] != 8 || pcx.header[2] != 1) return -3;
+  // A 24-bit file has 8 bits per pixel in each of 3 planes: refused too, so
+  // that its image data is never taken for palette indices.
+  if (pcx.header[3] != 8 || pcx.header[2] != 1 || pcx.header[65] != 1) return -3;
   uint32_t length = 0, at = 0;
   if (dos::seek(handle, 0, 2, &length) != dos::ok || length < 769) return -4;
   uint8_t marker = 0;

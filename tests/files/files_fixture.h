@@ -1,0 +1,90 @@
+// Shared set-up for the file tests: a booted editor in a fresh host
+// directory, pictures and palettes with distinct values, snapshots, and
+// running modal dialogs with scheduled keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/graphics.h"
+#include "platform/dos.h"
+#include "platform/machine.h"
+#include "support/harness.h"
+
+namespace files_test {
+
+using pixels = std::vector<uint8_t>;
+
+// Every colour occurs, with single pixels, short runs and long runs.
+inline int pattern(int x, int y) {
+  if (y % 7 == 3) return (y * 5) & 0xFF;     // one colour for the whole row
+  if (x % 40 >= 30) return 0xC0 + (y & 63);  // runs of escaped colours
+  return (x * 7 + y * 13 + x * y % 5) & 0xFF;
+}
+
+inline void fill_page_with(int page, int (*colour)(int, int)) {
+  int16_t was = draw_page;
+  select_draw_page(int16_t(page));
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) put_pixel(int16_t(x), int16_t(y), int16_t(colour(x, y)), op_copy);
+  select_draw_page(was);
+}
+
+inline pixels snapshot(int page) {
+  pixels p(320 * 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
+  return p;
+}
+
+inline std::vector<uint8_t> dac() {
+  std::vector<uint8_t> t(768);
+  for (int k = 0; k < 768; k++) t[k] = pc::dac_entry(k / 3, k % 3);
+  return t;
+}
+
+// A palette whose entries and channels all differ from the default one.
+inline std::vector<uint8_t> test_palette(int seed = 0) {
+  std::vector<uint8_t> t(768);
+  for (int k = 0; k < 768; k++) t[k] = uint8_t((k * 7 + 3 + seed) % 64);
+  return t;
+}
+
+struct FilesTest : ::testing::Test {
+  std::unique_ptr<harness::temp_dir> dir;
+  void SetUp() override {
+    dir = std::make_unique<harness::temp_dir>();
+    harness::boot(false);
+  }
+  void TearDown() override { dir.reset(); }
+  std::string host(const std::string& name) const { return dir->path + "/" + name; }
+};
+
+// Runs a modal routine with keys scheduled from now; fails instead of
+// hanging if it has not returned a minute of virtual time after the keys.
+template <typename F>
+void with_keys(const std::string& lines, F&& routine) {
+  pc::ns_t end = harness::keys(lines);
+  auto running = std::make_shared<bool>(true);
+  pc::schedule(end + 60'000'000'000ull, [running] {
+    if (*running) throw pc::program_exit{-1};
+  });
+  try {
+    routine();
+  } catch (const pc::program_exit&) {
+    ADD_FAILURE() << "the dialog did not return";
+  }
+  *running = false;
+}
+
+// Takes all free DOS memory but a few paragraphs.
+inline void exhaust_memory() {
+  uint16_t seg;
+  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
+}
+
+}  // namespace files_test
