@@ -7,6 +7,7 @@
 #include "cell/cell.h"
 #include "screen_fixture.h"
 #include "shell/main_screen.h"
+#include "shell/program.h"
 
 using namespace screen;
 
@@ -136,6 +137,37 @@ TEST_F(EditWindow, GridTogglesBetweenZeroAndFifteen) {
     EXPECT_EQ(px(7, 100), 0);  // the gap to the frame stays
     EXPECT_EQ(draw_page, screen_page);
   }
+}
+
+// Whole runs through the main loop, as qzx-replay plays them.
+TEST(EditWindowRun, MovesGridAndStatus) {
+  ASSERT_EQ(harness::run("wait 3000\ntap Down\ntap Right\ntap Right\nwait 200\n"), 124);
+  EXPECT_TRUE(shows_number(2, 242, 6, 23));
+  EXPECT_TRUE(shows_number(1, 242, 16, 23));
+  EXPECT_TRUE(cursor_mark_at(2, 1, 15));
+  EXPECT_TRUE(cursor_mark_at(0, 0, 0));
+
+  ASSERT_EQ(harness::run("wait 3000\ntap B\nwait 200\n"), 124);
+  EXPECT_EQ(grid_color, 15);
+  EXPECT_EQ(px(8 + 5 * 20, 100), 15);
+  EXPECT_EQ(px(100, 31 + 5 * 32), 15);
+  EXPECT_TRUE(cursor_mark_at(0, 0, 0));
+  ASSERT_EQ(harness::run("wait 3000\ntap B\nwait 200\ntap B\nwait 200\n"), 124);
+  EXPECT_EQ(grid_color, 0);
+  EXPECT_EQ(px(8 + 5 * 20, 100), 0);
+  EXPECT_TRUE(cursor_mark_at(0, 0, 15));
+}
+
+// The first plot turns the file name to its unsaved style.
+TEST_F(EditWindow, PlotInTheMainLoopShowsTheNameUnsaved) {
+  std::strcpy(file_name, "GLYPH");
+  show_file_name();
+  cur_color = 90;
+  with_keys("tap Right\ntap Space\nwait 100\npress Alt\npress X\n", main_loop);
+  EXPECT_EQ(unsaved, 1);
+  EXPECT_TRUE(shows_text("GLYPH", 254, 43, 24, op_xor));
+  EXPECT_EQ(square(1, 0), 90);
+  EXPECT_EQ(cursor_x, 1);
 }
 
 }  // namespace
