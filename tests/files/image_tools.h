@@ -13,7 +13,7 @@
 namespace files_test {
 
 inline bool runs(const std::string& command) {
-  return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+  return std::system(("{ " + command + "; } >/dev/null 2>&1").c_str()) == 0;
 }
 
 // The Debian programs by their own paths, so that nothing else on PATH
@@ -28,7 +28,11 @@ inline std::string pil_python() {
   return runs("/usr/bin/python3 -c 'import PIL.Image'") ? "/usr/bin/python3" : "";
 }
 
-inline std::string quoted(const std::string& s) { return "'" + s + "'"; }
+inline std::string quoted(const std::string& s) {
+  std::string q = "'";
+  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
 
 // Runs a small Python program with Pillow; args follow as sys.argv[1:].
 inline bool run_pil(const std::string& program, const std::string& args) {

@@ -319,6 +319,7 @@ TEST_F(Pcx, FilesOfOtherProgramsLoad) {
     bytes f = file_bytes(host("T.PCX"));
     ASSERT_GT(f.size(), 128u + 769u);
     EXPECT_EQ(f[3], 8);
+    EXPECT_EQ(f[65], 1);
     fill_page(1, 0);
     ASSERT_EQ(read_pcx("T.PCX", 1, op_copy), 0);
     EXPECT_TRUE(shown_rgb(1).rgb == source.rgb);
@@ -378,6 +379,9 @@ TEST_F(Pcx, OtherDepthsFromOtherProgramsAreRefused) {
     ASSERT_GT(f.size(), 769u);
     if (c.status == -4) {
       ASSERT_NE(f[f.size() - 769], 0x0C);
+      EXPECT_TRUE(f[3] == 8 && f[65] == 1);
+    } else {
+      EXPECT_TRUE(f[3] != 8 || f[65] != 1) << int(f[3]) << " bits, " << int(f[65]) << " planes";
     }
     fill_page(1, 0x66);
     load_palette(test_palette(2).data());
