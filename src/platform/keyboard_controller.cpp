@@ -164,6 +164,13 @@ bool all_of(const std::string& s, size_t from, size_t most, int (*is)(int)) {
 }  // namespace
 
 bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
+  for (const key_name& k : key_names) {
+    if (same_name(name, k.name)) {
+      *scancode = k.code;
+      *extended = k.extended;
+      return true;
+    }
+  }
   if (name.size() > 4 && same_name(name.substr(0, 4), "Grey")) {
     uint8_t code;
     bool ext;
@@ -171,13 +178,6 @@ bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
     *scancode = code;
     *extended = true;
     return true;
-  }
-  for (const key_name& k : key_names) {
-    if (same_name(name, k.name)) {
-      *scancode = k.code;
-      *extended = k.extended;
-      return true;
-    }
   }
   *extended = false;
   if (name.size() == 1) {
