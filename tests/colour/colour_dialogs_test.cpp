@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "colour/colour.h"
+#include "shell/main_screen.h"
+#include "shell/text.h"
 #include "tools_fixture.h"
 
 using namespace tools;
@@ -81,12 +83,7 @@ TEST_F(ColourDialogs, ClearColourFillsTheWholeCellAndKeepsTheGrid) {
   EXPECT_EQ(unsaved, 1);
   EXPECT_EQ(clear_pos.col, 7);
   // Nothing outside the edit window and the preview changed.
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) {
-      bool window = x >= 8 && x <= 168 && y >= 31 && y <= 191;
-      bool prev = x >= 182 && x <= 213 && y >= 4 && y <= 35;
-      if (!window && !prev) ASSERT_EQ(after[y * 320 + x], before[y * 320 + x]) << x << "," << y;
-    }
+  EXPECT_EQ(changes_outside(before, after, {{8, 31, 168, 191}, {182, 4, 213, 35}}), 0);
 }
 
 TEST_F(ColourDialogs, ClearColourOfASmallCellTouchesOnlyThatCell) {
@@ -103,12 +100,7 @@ TEST_F(ColourDialogs, ClearColourOfASmallCellTouchesOnlyThatCell) {
       ASSERT_EQ(square(x, y), 2);
       ASSERT_EQ(preview(x, y), 2);
     }
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) {
-      bool window = x >= 8 && x <= 28 && y >= 31 && y <= 71;
-      bool prev = x >= 182 && x <= 185 && y >= 4 && y <= 11;
-      if (!window && !prev) ASSERT_EQ(after[y * 320 + x], before[y * 320 + x]) << x << "," << y;
-    }
+  EXPECT_EQ(changes_outside(before, after, {{8, 31, 28, 71}, {182, 4, 185, 11}}), 0);
 }
 
 TEST_F(ColourDialogs, ConvertReplacesOnlyTheColourUnderTheCursor) {
@@ -134,12 +126,13 @@ TEST_F(ColourDialogs, TransparentColourRepaintsTheGlyphBackgrounds) {
   with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
   EXPECT_EQ(transparent_color, 5);
   page_image after = snapshot(3);
-  for (int y = 0; y < 200; y++)
+  for (int y = 0; y < 200; y++) {
     for (int x = 0; x < 320; x++) {
       int was = font[y * 320 + x];
       int want = (y < 16 && was == 0) ? 5 : was;
       ASSERT_EQ(after[y * 320 + x], want) << x << "," << y;
     }
+  }
   // Text drawn now looks as before.
   select_draw_page(screen_page);
   draw_rect(0, 100, 100, 110, 24, 1, op_copy);

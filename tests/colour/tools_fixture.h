@@ -29,6 +29,24 @@ inline page_image snapshot(int page) {
   return p;
 }
 
+struct rect {
+  int x1, y1, x2, y2;
+};
+
+// How many pixels differ between two snapshots outside the given rectangles.
+inline int changes_outside(const page_image& a, const page_image& b,
+                           std::initializer_list<rect> skip) {
+  int n = 0;
+  for (int y = 0; y < 200; y++) {
+    for (int x = 0; x < 320; x++) {
+      bool skipped = false;
+      for (const rect& r : skip) skipped |= x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
+      if (!skipped && a[y * 320 + x] != b[y * 320 + x]) n++;
+    }
+  }
+  return n;
+}
+
 // Writes cell pixel (x, y) as the editor keeps it: its square in the edit
 // window and its preview pixel.
 inline void set_cell(int x, int y, int colour) {
