@@ -95,6 +95,8 @@ inline void run_sheet(const std::string& lines) {
     ADD_FAILURE() << "the sheet editor did not return";
   }
   *running = false;
+  // Let the rest of the keys go by, so that none reaches the next call.
+  if (pc::now() < end) pc::run_until(end + 100'000'000);
 }
 
 // Calls `fn` on the editor's thread `ms` milliseconds after the keys of the
