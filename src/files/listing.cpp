@@ -22,7 +22,7 @@ static bool add_entry(const char* name, size_t length, const char* info) {
   list_entry& e = listing.entry[listing.count++];
   memset(&e, 0, sizeof e);
   memcpy(e.name, name, length);
-  snprintf(e.info, sizeof e.info, "%s", info);
+  memcpy(e.info, info, strnlen(info, sizeof e.info - 1));  // e was zeroed: stays terminated
   return true;
 }
 
