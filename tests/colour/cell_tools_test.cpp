@@ -75,7 +75,7 @@ TEST_F(CellTools, ShiftUpMovesRowZeroToTheBottomAndThePreviewFollowsOnEnter) {
   int seen_preview = -1;
   pc::ns_t t = harness::keys("tap Up\n");
   pc::schedule(t, [&] { seen_preview = preview(0, 31); });
-  with_keys("wait 150\ntap Enter\n", shift_cell);
+  with_keys("tap Enter\n", shift_cell, t);
   EXPECT_EQ(seen_preview, pattern(0, 31));  // unchanged until Enter
   for (int x = 0; x < 32; x++) {
     ASSERT_EQ(square(x, 31), pattern(x, 0));
@@ -117,7 +117,7 @@ TEST_F(CellTools, KeySpeedKnobStandsAtTheDelay) {
         break;
       }
   });
-  with_keys("wait 100\ntap Esc\n", key_speed_dialog);
+  with_keys("tap Esc\n", key_speed_dialog, t);
   EXPECT_EQ(knob_left, 157);
 }
 

@@ -47,7 +47,8 @@ TEST_F(ColourDialogs, RgbChangeStepsClampsAndRestoresOnEsc) {
   pc::schedule(t, [&] {
     for (int c = 0; c < 3; c++) seen[c] = pc::dac_entry(100, c);
   });
-  with_keys("wait 200\ntap Esc\n", [] { rgb_change(100); });
+  with_keys(
+      "tap Esc\n", [] { rgb_change(100); }, t);
   EXPECT_EQ(seen[0], 63);  // 61 + 5 clamped
   EXPECT_EQ(seen[1], 0);   // 3 - 5 clamped
   EXPECT_EQ(seen[2], 31);

@@ -73,11 +73,13 @@ inline void fill_pattern() {
     for (int x = 0; x < cell_w; x++) set_cell(x, y, pattern(x, y));
 }
 
-// Runs a modal routine with keys scheduled from now; fails instead of
+// Runs a modal routine with keys scheduled from now (or from just after
+// `after`); fails instead of
 // hanging if the routine does not return within a minute of virtual time.
 template <typename F>
-void with_keys(const std::string& lines, F&& routine) {
-  pc::ns_t end = harness::keys(lines);
+void with_keys(const std::string& lines, F&& routine, pc::ns_t after = 0) {
+  uint32_t delay_ms = after > pc::now() ? uint32_t((after - pc::now()) / 1'000'000 + 1) : 0;
+  pc::ns_t end = harness::keys(lines, delay_ms);
   auto running = std::make_shared<bool>(true);
   pc::schedule(end + 60'000'000'000ull, [running] {
     if (*running) throw pc::program_exit{-1};
