@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "colour/colour.h"
+#include "sheet/sheet.h"
 #include "shell/main_screen.h"
 #include "shell/text.h"
 #include "tools_fixture.h"
@@ -139,6 +140,18 @@ TEST_F(ColourDialogs, TransparentColourRepaintsTheGlyphBackgrounds) {
   draw_rect(0, 100, 100, 110, 24, 1, op_copy);
   draw_text("AZ09[?", 2, 102, screen_page, op_transparent);
   EXPECT_EQ(snapshot(0), text_before);
+}
+
+TEST_F(ColourDialogs, TransparentStampSkipsTheNewTransparentColour) {
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++) set_cell(x, y, x < 16 ? 5 : 9);
+  fill_page(sheet_page, 77);
+  with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
+  with_keys("tap T\ntap Esc\n", sheet_editor);
+  for (int y = 0; y < 32; y++)
+    for (int x = 0; x < 32; x++)
+      ASSERT_EQ(pc::page_pixel(1, x, y), x < 16 ? 77 : 9) << x << "," << y;
+  EXPECT_EQ(pc::page_pixel(1, 40, 40), 77);
 }
 
 // Every colour dialog without memory for its saved block: nothing opens, the
