@@ -184,9 +184,7 @@ TEST_F(LoadDialog, EditorExitPutsTheStartDirectoryBack) {
                        times(index_of(top, "SUB"), "tap Down") +
                        "tap Enter\nwait 300\ntap Esc\nwait 300\ntap Esc\nwait 500\n"
                        "press Alt\ntap X\nrelease Alt\nwait 1000\n";
-  replay::options opt;
-  opt.font_dir = dos::dos_path_of(harness::font_dir_host());
-  EXPECT_EQ(harness::run(script, opt), 0);
+  EXPECT_EQ(harness::run(script), 0);
   EXPECT_EQ(std::filesystem::current_path(), std::filesystem::path(dir->path));
 }
 
