@@ -147,7 +147,7 @@ TEST_F(ColourDialogs, TransparentStampSkipsTheNewTransparentColour) {
     for (int x = 0; x < 32; x++) set_cell(x, y, x < 16 ? 5 : 9);
   fill_page(sheet_page, 77);
   with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
-  with_keys("tap T\ntap Esc\n", sheet_editor);
+  with_keys("wait 200\ntap T\ntap Esc\n", sheet_editor);  // after the entry
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++)
       ASSERT_EQ(pc::page_pixel(1, x, y), x < 16 ? 77 : 9) << x << "," << y;
