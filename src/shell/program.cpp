@@ -14,8 +14,9 @@
 #include "shell/main_screen.h"
 #include "shell/state.h"
 
-static int start_drive;      // the current drive at start-up
-static char start_dir[128];  // its current directory, without drive and leading backslash
+static int start_drive;       // the current drive at start-up
+static char start_dir[128];   // its current directory, without drive and leading backslash
+static bool start_dir_known;  // false when DOS could not report it
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
@@ -23,7 +24,7 @@ int qzx_main() {
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
-  dos::get_cwd(0, start_dir);
+  start_dir_known = dos::get_cwd(0, start_dir) == dos::ok;
   start_dir[127] = 0;
   set_graphics_mode();
   install_keyboard();
@@ -37,9 +38,13 @@ int qzx_main() {
   set_text_mode();
   flush_keyboard();
   dos::set_drive(start_drive);
-  char path[130] = "\\";
-  std::strcat(path, start_dir);
-  dos::chdir(path);
+  // A directory that could not be read at start is left alone: changing to
+  // an empty name would land in the root.
+  if (start_dir_known) {
+    char path[130] = "\\";
+    std::strcat(path, start_dir);
+    dos::chdir(path);
+  }
   suppress_break(0);
   return 0;
 }

@@ -55,6 +55,18 @@ TEST(Program, ShutdownRestoresTheDirectoryAndTurnsBreakCheckingOn) {
   EXPECT_EQ(fs::current_path().string(), dir.path);
 }
 
+TEST(Program, ADirectoryTooDeepForDosIsLeftAsItWas) {
+  harness::temp_dir dir;
+  fs::path deep = dir.path;
+  for (int i = 0; i < 15; i++) deep /= "abcdefgh";  // more than 127 characters as DOS names it
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  char probe[128];
+  ASSERT_NE(dos::get_cwd(0, probe), dos::ok);
+  EXPECT_EQ(harness::run(past_title + alt_x), 0);
+  EXPECT_EQ(fs::current_path(), deep);
+}
+
 TEST(Program, UnsavedWorkAsksBeforeQuitting) {
   harness::temp_dir dir;
   const std::string edit = past_title + "tap Space\n";
