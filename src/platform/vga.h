@@ -83,6 +83,7 @@ struct vga_state {
   uint8_t read_mode;
   uint8_t read_plane_shift;
   bool chain4;
+  bool plain_write;  // write mode 0 storing the byte as it is: the common case
 
   // DAC: one address register shared by reads and writes, as on the chip.
   uint8_t dac[256][3];

@@ -79,7 +79,8 @@ void vga_mem_write(uint16_t off, uint8_t b) {
     address = off & 0xFFFC;
   }
   uint32_t& cell = v.memory[address];
-  cell = (cell & ~enabled) | (write_path(v, b) & enabled);
+  uint32_t value = v.plain_write ? uint32_t(b) * 0x01010101u : write_path(v, b);
+  cell = (cell & ~enabled) | (value & enabled);
   v.changed = true;
 }
 

@@ -25,7 +25,31 @@ void vga_update_derived() {
   v.write_mode = v.gc[gc_mode] & 3;
   v.read_mode = (v.gc[gc_mode] >> 3) & 1;
   v.bit_mask32 = uint32_t(v.gc[gc_bit_mask]) * 0x01010101u;
+  v.plain_write = v.write_mode == 0 && v.rotate == 0 && v.function == 0 &&
+                  (v.gc[gc_enable_set_reset] & 0x0F) == 0 && v.gc[gc_bit_mask] == 0xFF;
 }
+
+namespace {
+
+// Register writes are frequent (several per pixel), so each updates only
+// what depends on it.
+void seq_written(uint8_t index) {
+  vga_state& v = g_vga;
+  if (index == seq_map_mask)
+    v.map_mask32 = plane_bytes(v.seq[seq_map_mask]);
+  else if (index == seq_memory_mode)
+    v.chain4 = (v.seq[seq_memory_mode] & memory_mode_chain4) != 0;
+}
+
+void gc_written(uint8_t index) {
+  vga_state& v = g_vga;
+  if (index == gc_read_map_select)
+    v.read_plane_shift = uint8_t((v.gc[gc_read_map_select] & 3) * 8);
+  else if (index <= gc_bit_mask)
+    vga_update_derived();
+}
+
+}  // namespace
 
 namespace {
 
@@ -166,7 +190,7 @@ void vga_out(uint16_t port, uint8_t value) {
       break;
     case 0x3C5:
       v.seq[v.seq_index & 7] = value;
-      vga_update_derived();
+      seq_written(v.seq_index & 7);
       break;
     case 0x3C6:
     case 0x3C7:
@@ -179,7 +203,7 @@ void vga_out(uint16_t port, uint8_t value) {
       break;
     case 0x3CF:
       v.gc[v.gc_index & 0x0F] = value;
-      vga_update_derived();
+      gc_written(v.gc_index & 0x0F);
       break;
     case 0x3D4:
       v.crtc_index = value;
