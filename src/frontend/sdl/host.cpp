@@ -9,7 +9,11 @@ namespace {
 constexpr pc::ns_t ms = 1'000'000;
 constexpr pc::ns_t frame_interval = 15 * ms;  // presents at most about 66 frames a second
 constexpr pc::ns_t max_lag = 100 * ms;        // behind the wall clock by more: do not catch up
-constexpr pc::ns_t close_hold = 150 * ms;     // how long closing holds Alt+X down
+// Virtual time may run this far ahead before the host sleeps, so that the
+// window wakes about 60 times a second rather than at every pace call.
+constexpr pc::ns_t sleep_ahead = 12 * ms;
+constexpr pc::ns_t pump_interval = 10 * ms;  // events are read at least this often
+constexpr pc::ns_t close_hold = 150 * ms;    // how long closing holds Alt+X down
 constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
 
 }  // namespace
@@ -25,19 +29,23 @@ pc::ns_t window_host::wall_ns() const {
 
 void window_host::pace(pc::ns_t now) {
   now_ = now;
-  SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
-
   pc::ns_t virt = now - virtual_base_, wall = wall_ns();
   if (wall > virt + max_lag) {  // the editor fell behind (a slow host): start afresh
     virtual_base_ = now;
     wall_base_ = SDL_GetPerformanceCounter();
-    virt = wall = 0;
+    virt = wall = last_pump_ = 0;
   }
-  // Sleep while virtual time is ahead; a key press wakes the wait early.
-  while (virt > wall + ms) {
-    if (SDL_WaitEventTimeout(&e, int((virt - wall) / ms))) handle(e);
-    wall = wall_ns();
+  SDL_Event e;
+  if (virt > wall + sleep_ahead) {
+    // Sleep until the wall clock catches up; a key press wakes the wait early.
+    while (virt > wall) {
+      if (SDL_WaitEventTimeout(&e, int((virt - wall + ms - 1) / ms))) handle(e);
+      wall = wall_ns();
+    }
+    last_pump_ = wall;
+  } else if (wall >= last_pump_ + pump_interval || wall < last_pump_) {
+    while (SDL_PollEvent(&e)) handle(e);
+    last_pump_ = wall;
   }
   maybe_present();
 }

@@ -34,6 +34,7 @@ class window_host : public pc::host_hooks {
   pc::ns_t virtual_base_ = 0;
   pc::ns_t now_ = 0;
   pc::ns_t last_present_ = 0;
+  pc::ns_t last_pump_ = 0;
   bool held_[2][128] = {};  // keys down, by [extended][code]
   uint64_t close_gen_ = 0;
   std::vector<uint32_t> frame_;
