@@ -1,5 +1,5 @@
-// Shared by the fuzz targets: a fresh machine per input, the input as a host
-// file in a private directory, and a check that no DOS memory is kept.
+// Shared by the fuzz targets: one machine for the run, each input as a host
+// file in a private directory.
 #pragma once
 
 #include <stdlib.h>
@@ -14,18 +14,19 @@
 #include "platform/machine.h"
 #include "shell/state.h"
 
-inline void fuzz_enter_private_directory() {
+// Once per run: a private directory and a machine in graphics mode.
+inline void fuzz_start() {
   static char dir[] = "/tmp/qzx-fuzz-XXXXXX";
   if (!mkdtemp(dir) || chdir(dir) != 0) abort();
+  pc::machine_reset();
+  editor_reset();
+  set_graphics_mode();
 }
 
-// Writes the input to `name` in the current directory, on a fresh machine.
+// Writes the input to `name` in the current directory.
 inline void fuzz_prepare(const char* name, const uint8_t* data, size_t size) {
   FILE* f = std::fopen(name, "wb");
   if (!f) abort();
   if (size && std::fwrite(data, 1, size, f) != size) abort();
   std::fclose(f);
-  pc::machine_reset();
-  editor_reset();
-  set_graphics_mode();
 }

@@ -3,7 +3,7 @@
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  fuzz_enter_private_directory();
+  fuzz_start();
   return 0;
 }
 
