@@ -10,7 +10,7 @@ namespace {
 // With 16x16 cells the frame is shown at (152, 92).
 constexpr int fa = 152, fb = 92;
 
-struct Animation : SheetTest {
+struct SheetAnimation : SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     cell_w = cell_h = 16;
@@ -97,7 +97,7 @@ void sample_frames(std::shared_ptr<frame_log> log, std::vector<std::pair<int, in
   }
 }
 
-TEST_F(Animation, FramesFollowSlotOrderFromTheCopy) {
+TEST_F(SheetAnimation, FramesFollowSlotOrderFromTheCopy) {
   // Slot 1 lies under the panel: the frame shows the picture from the copy.
   const std::vector<std::pair<int, int>> places = {{0, 0}, {96, 80}, {200, 150}};
   for (const auto& p : places) m(int16_t(p.first), int16_t(p.second));
@@ -110,7 +110,7 @@ TEST_F(Animation, FramesFollowSlotOrderFromTheCopy) {
   EXPECT_TRUE(log->numbers_wrong.empty());
 }
 
-TEST_F(Animation, TheWrapToAnEmptySlotZeroHoldsTheLastFrame) {
+TEST_F(SheetAnimation, TheWrapToAnEmptySlotZeroHoldsTheLastFrame) {
   for (int16_t i = 0; i < 6; i++) m(int16_t(32 * i), 48);
   for (int16_t i : {0, 1, 2, 4}) m(int16_t(32 * i), 48);
   auto log = std::make_shared<frame_log>();
@@ -122,7 +122,7 @@ TEST_F(Animation, TheWrapToAnEmptySlotZeroHoldsTheLastFrame) {
   EXPECT_TRUE(log->numbers_wrong.empty());
 }
 
-TEST_F(Animation, AnEmptyListLeavesTheFrameBlack) {
+TEST_F(SheetAnimation, AnEmptyListLeavesTheFrameBlack) {
   bool black = false, no_number = false;
   pc::schedule(pc::now() + 1'500'000'000, [&] {
     black = frame_shown({}) == -1;
@@ -133,7 +133,7 @@ TEST_F(Animation, AnEmptyListLeavesTheFrameBlack) {
   EXPECT_TRUE(no_number);
 }
 
-TEST_F(Animation, EscPutsTheSheetBackWithItsMarks) {
+TEST_F(SheetAnimation, EscPutsTheSheetBackWithItsMarks) {
   m(0, 0);
   m(96, 80);
   page_image want = painted_picture();
@@ -148,7 +148,7 @@ TEST_F(Animation, EscPutsTheSheetBackWithItsMarks) {
   EXPECT_EQ(mark_count, 2);
 }
 
-TEST_F(Animation, TheSpeedStaysBetweenOpeningsAndWithinItsRange) {
+TEST_F(SheetAnimation, TheSpeedStaysBetweenOpeningsAndWithinItsRange) {
   struct {
     int16_t start;
     const char* keys;
@@ -175,7 +175,7 @@ TEST_F(Animation, TheSpeedStaysBetweenOpeningsAndWithinItsRange) {
   }
 }
 
-TEST_F(Animation, WithoutMemoryForThePanelNothingOpens) {
+TEST_F(SheetAnimation, WithoutMemoryForThePanelNothingOpens) {
   m(40, 40);
   const page_image before = snapshot(sheet_page);
   uint16_t seg;

@@ -6,13 +6,13 @@ using namespace sheet_test;
 
 namespace {
 
-using Keys = SheetTest;
+using SheetKeys = SheetTest;
 
 int count(const std::vector<int>& v, int hz) { return int(std::count(v.begin(), v.end(), hz)); }
 
 // The cursor sits on a mark, so every stamp is refused with a 1000 Hz tone:
 // the tones count how often a held key stamped.
-TEST_F(Keys, HeldStampKeysRepeatAsTheirFlagRulesSay) {
+TEST_F(SheetKeys, HeldStampKeysRepeatAsTheirFlagRulesSay) {
   struct {
     const char* key;
     bool shift;
@@ -40,7 +40,7 @@ TEST_F(Keys, HeldStampKeysRepeatAsTheirFlagRulesSay) {
 }
 
 // A held arrow steps once per press, or on every pass with Left Shift.
-TEST_F(Keys, HeldArrowsStepOnEveryPassOnlyWithLeftShift) {
+TEST_F(SheetKeys, HeldArrowsStepOnEveryPassOnlyWithLeftShift) {
   for (const char* key : {"Up", "Down", "Left", "Right"}) {
     for (bool shift : {false, true}) {
       SCOPED_TRACE(std::string(key) + (shift ? " with Left Shift" : ""));
@@ -61,7 +61,7 @@ TEST_F(Keys, HeldArrowsStepOnEveryPassOnlyWithLeftShift) {
   }
 }
 
-TEST_F(Keys, TonesAndBlinkSpeed) {
+TEST_F(SheetKeys, TonesAndBlinkSpeed) {
   struct {
     const char* keys;
     int16_t blink_from, blink_to;
@@ -85,7 +85,7 @@ TEST_F(Keys, TonesAndBlinkSpeed) {
 
 // With a short blink interval the stamp image comes and goes; the frame
 // stays. Every sample shows one of the two phases exactly.
-TEST_F(Keys, TheStampImageBlinksInsideTheFrame) {
+TEST_F(SheetKeys, TheStampImageBlinksInsideTheFrame) {
   blink_ticks = 2;
   sheet_x = 40;
   sheet_y = 20;

@@ -6,7 +6,7 @@ using namespace sheet_test;
 
 namespace {
 
-struct Marks : SheetTest {
+struct SheetMarks : SheetTest {
   void SetUp() override {
     SheetTest::SetUp();
     cell_w = cell_h = 16;
@@ -36,7 +36,7 @@ struct Marks : SheetTest {
 using P = std::pair<int, int>;
 const P none{-1, -1};
 
-TEST_F(Marks, AFreedSlotWaitsUntilTheCountComesBack) {
+TEST_F(SheetMarks, AFreedSlotWaitsUntilTheCountComesBack) {
   m(0, 0);
   m(32, 0);
   m(64, 0);
@@ -54,7 +54,7 @@ TEST_F(Marks, AFreedSlotWaitsUntilTheCountComesBack) {
   EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
 }
 
-TEST_F(Marks, TenHandedOutSlotsTakeNoMoreUntilN) {
+TEST_F(SheetMarks, TenHandedOutSlotsTakeNoMoreUntilN) {
   for (int16_t i = 0; i < 10; i++) m(int16_t(32 * i), 0);
   m(32, 0);  // frees slot 1
   m(0, 100);
@@ -71,7 +71,7 @@ TEST_F(Marks, TenHandedOutSlotsTakeNoMoreUntilN) {
   EXPECT_TRUE(snapshot(sheet_page) == with_marks());
 }
 
-TEST_F(Marks, RemoveLastSkipsFreedSlots) {
+TEST_F(SheetMarks, RemoveLastSkipsFreedSlots) {
   for (int16_t i = 0; i < 5; i++) m(int16_t(32 * i), 32);
   for (int16_t i = 1; i <= 3; i++) m(int16_t(32 * i), 32);
   ASSERT_EQ(mark_count, 5);
@@ -89,7 +89,7 @@ TEST_F(Marks, RemoveLastSkipsFreedSlots) {
   EXPECT_EQ(slots()[0], P(8, 8));
 }
 
-TEST_F(Marks, EmptyingForTheFileDialogsDrawsNothing) {
+TEST_F(SheetMarks, EmptyingForTheFileDialogsDrawsNothing) {
   m(0, 0);
   m(40, 40);
   const page_image drawn = snapshot(sheet_page);
@@ -99,7 +99,7 @@ TEST_F(Marks, EmptyingForTheFileDialogsDrawsNothing) {
   EXPECT_TRUE(snapshot(sheet_page) == drawn);
 }
 
-TEST_F(Marks, OverlapMeansSharingAPixel) {
+TEST_F(SheetMarks, OverlapMeansSharingAPixel) {
   m(64, 32);
   struct {
     int16_t x, y;
@@ -121,7 +121,7 @@ TEST_F(Marks, OverlapMeansSharingAPixel) {
 
 // Through the keys: the cursor exactly on a mark cancels both outlines; the
 // stamp image and the digit stay.
-TEST_F(Marks, CursorOnAMarkShowsNeitherOutline) {
+TEST_F(SheetMarks, CursorOnAMarkShowsNeitherOutline) {
   set_pages(screen_page, screen_page);
   paint_preview();
   sheet_x = 64;
@@ -144,7 +144,7 @@ TEST_F(Marks, CursorOnAMarkShowsNeitherOutline) {
 
 // M, N, V and B are ignored while a cell dimension is 4; stamping and the
 // other keys still work.
-TEST_F(Marks, NoMarksWithACellDimensionOfFour) {
+TEST_F(SheetMarks, NoMarksWithACellDimensionOfFour) {
   set_pages(screen_page, screen_page);
   struct {
     int16_t w, h;

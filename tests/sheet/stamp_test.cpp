@@ -6,7 +6,7 @@ using namespace sheet_test;
 
 namespace {
 
-using Stamp = SheetTest;
+using SheetStamp = SheetTest;
 
 struct wrap_case {
   int16_t x, y;
@@ -14,7 +14,7 @@ struct wrap_case {
   int16_t want_x, want_y;
 };
 
-TEST_F(Stamp, CursorWrapsAtEachEdgeOfTheSheet) {
+TEST_F(SheetStamp, CursorWrapsAtEachEdgeOfTheSheet) {
   const wrap_case cases[] = {
       {288, 0, "Right", 0, 0}, {0, 0, "Up", 0, 168},      {0, 0, "Left", 288, 0},
       {0, 168, "Down", 0, 0},  {284, 4, "Right", 288, 4}, {4, 164, "Down", 4, 168},
@@ -38,7 +38,7 @@ TEST_F(Stamp, CursorWrapsAtEachEdgeOfTheSheet) {
   }
 }
 
-TEST_F(Stamp, EntryClampsAPositionThatNoLongerFits) {
+TEST_F(SheetStamp, EntryClampsAPositionThatNoLongerFits) {
   struct {
     int16_t x, y, want_x, want_y;
   } cases[] = {{300, 0, 288, 0}, {284, 168, 284, 168}, {0, 196, 0, 168}, {316, 180, 288, 168}};
@@ -52,7 +52,7 @@ TEST_F(Stamp, EntryClampsAPositionThatNoLongerFits) {
 }
 
 // Each raster op combines the stamp into the 32x32 rectangle at (64, 32).
-TEST_F(Stamp, RasterOpsCombineTheStampWithTheSheet) {
+TEST_F(SheetStamp, RasterOpsCombineTheStampWithTheSheet) {
   struct op_case {
     const char* keys;
     int (*result)(int sheet, int stamp);
@@ -84,7 +84,7 @@ TEST_F(Stamp, RasterOpsCombineTheStampWithTheSheet) {
 
 // A 16x16 mark at (64, 32): a stamp right beside it is written, one sharing
 // a 4x4 corner or a 4-pixel strip is refused with the 1000 Hz tone.
-TEST_F(Stamp, AStampOverAMarkIsRefused) {
+TEST_F(SheetStamp, AStampOverAMarkIsRefused) {
   struct {
     const char* moves;
     int16_t x, y;
@@ -123,7 +123,7 @@ TEST_F(Stamp, AStampOverAMarkIsRefused) {
 
 // C on a marked place picks up the picture without the mark's outline or
 // digit; Space elsewhere writes it; the cell stays as it was.
-TEST_F(Stamp, PickUpCopiesARegionWithoutTheOverlays) {
+TEST_F(SheetStamp, PickUpCopiesARegionWithoutTheOverlays) {
   const page_image screen = snapshot(screen_page);
   sheet_x = 32;
   sheet_y = 40;
@@ -137,7 +137,7 @@ TEST_F(Stamp, PickUpCopiesARegionWithoutTheOverlays) {
   EXPECT_EQ(tones(), (std::vector<int>{2000, 2000}));
 }
 
-TEST_F(Stamp, UndoBringsBackTheSheetAndPaletteOfEntry) {
+TEST_F(SheetStamp, UndoBringsBackTheSheetAndPaletteOfEntry) {
   uint8_t entry_palette[768];
   read_palette(entry_palette);
   page_image seen;
@@ -155,7 +155,7 @@ TEST_F(Stamp, UndoBringsBackTheSheetAndPaletteOfEntry) {
   EXPECT_EQ(unsaved, 1);
 }
 
-TEST_F(Stamp, PaletteMemoryStartsBlackAndLastsBetweenCalls) {
+TEST_F(SheetStamp, PaletteMemoryStartsBlackAndLastsBetweenCalls) {
   uint8_t original[768];
   read_palette(original);
   run_sheet("tap 2\nwait 100\ntap Esc\n");
@@ -170,7 +170,7 @@ TEST_F(Stamp, PaletteMemoryStartsBlackAndLastsBetweenCalls) {
   EXPECT_TRUE(std::equal(now, now + 768, original));
 }
 
-TEST_F(Stamp, TakingTheCellFillsPreviewAndEditWindow) {
+TEST_F(SheetStamp, TakingTheCellFillsPreviewAndEditWindow) {
   sheet_x = 64;
   sheet_y = 32;
   cell_w = 16;
@@ -197,7 +197,7 @@ TEST_F(Stamp, TakingTheCellFillsPreviewAndEditWindow) {
     for (int x = 0; x < cell_w; x++) ASSERT_EQ(pc::page_pixel(1, x, y), picture(64 + x, 32 + y));
 }
 
-TEST_F(Stamp, EscLeavesAClearedScratchPageAndNoOverlays) {
+TEST_F(SheetStamp, EscLeavesAClearedScratchPageAndNoOverlays) {
   sheet_x = 64;
   sheet_y = 32;
   run_sheet("tap M\ntap Right\ntap M\ntap Down\ntap M\nwait 100\ntap Esc\n");

@@ -7,7 +7,7 @@ using namespace sheet_test;
 
 namespace {
 
-using Undo = SheetTest;
+using SheetUndo = SheetTest;
 
 page_image with_stamp(page_image img, int x0, int y0, int (*op)(int, int)) {
   for (int y = 0; y < cell_h; y++)
@@ -22,7 +22,7 @@ int copy_op(int, int s) { return s; }
 
 // U after V brings back the sheet as it was when V was pressed, and the
 // sheet editor goes on after the animation's Esc.
-TEST_F(Undo, AfterAnimationUndoGoesBackToWhenVWasPressed) {
+TEST_F(SheetUndo, AfterAnimationUndoGoesBackToWhenVWasPressed) {
   run_sheet("tap X\ntap M\ntap V\nwait 300\ntap Esc\nwait 100\n" + repeat("tap Right", 8) +
             "tap X\ntap U\nwait 100\ntap Esc\n");
   EXPECT_EQ(sheet_x, 32);
@@ -30,7 +30,7 @@ TEST_F(Undo, AfterAnimationUndoGoesBackToWhenVWasPressed) {
 }
 
 // U after loading a page image file: the picture and palette from before.
-TEST_F(Undo, AfterALoadUndoBringsBackPictureAndPalette) {
+TEST_F(SheetUndo, AfterALoadUndoBringsBackPictureAndPalette) {
   harness::temp_dir dir;
   uint8_t original[768];
   read_palette(original);
@@ -56,7 +56,7 @@ TEST_F(Undo, AfterALoadUndoBringsBackPictureAndPalette) {
 
 // The digit of an 8-pixel mark reaches two columns into the place to its
 // right. A stamp written there keeps its own pixels when the marks go.
-TEST_F(Undo, AStampBesideAnEightPixelMarkKeepsItsPixels) {
+TEST_F(SheetUndo, AStampBesideAnEightPixelMarkKeepsItsPixels) {
   cell_w = cell_h = 8;
   paint_preview();
   sheet_x = 64;
