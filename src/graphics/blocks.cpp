@@ -141,14 +141,17 @@ uint16_t save_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t page
 // Columns x .. x + w - 1, rows y .. y + h - 2.
 void restore_block(int16_t x, int16_t y, uint16_t handle, int16_t page, int16_t rop) {
   uint16_t w = pc::peek(handle, 0), h = pc::peek(handle, 2);
-  const uint8_t* in = pc::far_ptr(handle, 4);
+  // The pixels are fetched at 16-bit offsets in the block's segment, as a real
+  // segment wraps, so a stale or wrong handle draws garbage but never reads
+  // outside conventional memory.
+  uint16_t in = 4;
   if (rop != op_transparent) write_vga_reg(gc_port, 0x03, function_select(rop));
   column at(x, y, page);
   for (uint16_t i = 0; i < w; i++) {
     write_vga_reg(seq_port, 0x02, uint8_t(1 << at.phase));
     uint16_t a = at.address;
     for (uint16_t row = 1; row < h; row++) {
-      uint8_t v = *in++;
+      uint8_t v = *pc::far_ptr(handle, in++);
       if (!(rop == op_transparent && v == transparent_color)) {
         pc::vga_read(a);
         pc::vga_write(a, v);

@@ -159,3 +159,28 @@ TEST(GraphicsMemory, SaveBlockReturnsZeroWhenDosHasNoMemory) {
 
 }  // namespace
 }  // namespace gfx
+
+namespace gfx {
+namespace {
+
+// A handle that is not a saved block (here one at the top of the address
+// space, whose pixels run past 1 MiB) draws what is there and stays inside
+// conventional memory.
+TEST_F(Graphics, RestoreOfAStrayHandleStaysInConventionalMemory) {
+  pc::poke(0xFFF0, 0, 2);
+  pc::poke(0xFFF0, 2, 200);
+  memory_image before = whole_memory();
+  restore_block(10, 0, 0xFFF0, 1, op_copy);
+  memory_image after = whole_memory();
+  for (size_t i = 0; i < after.size(); i++) {
+    int plane = int(i / 0x10000), a = int(i % 0x10000);
+    bool in_block = a >= 0x4000 && a < 0x4000 + 16000 && (a - 0x4000) % 80 == 2 &&
+                    (plane == 2 || plane == 3) && (a - 0x4000) / 80 < 199;
+    if (!in_block) {
+      ASSERT_EQ(after[i], before[i]) << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace gfx
