@@ -21,6 +21,9 @@ namespace dos::disk {
 
 namespace {
 
+// Aliases handed out this run: host directory -> host name -> alias.
+std::map<std::string, std::map<std::string, std::string>> g_aliases;
+
 bool valid_char(unsigned char c) {
   if (c >= '0' && c <= '9') return true;
   if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
@@ -180,6 +183,15 @@ std::vector<entry> list(const std::string& host_dir) {
   std::set<std::string> used;
   for (entry& e : out)
     if (fits_83(e.host) && used.insert(upper(e.host)).second) e.dos = upper(e.host);
+  // An alias once handed out keeps naming the same host file for the rest of
+  // the run, even when siblings come and go, as a disk's stored short names
+  // would: the current directory remembered at start must still lead back.
+  std::map<std::string, std::string>& known = g_aliases[host_dir];
+  for (entry& e : out) {
+    if (!e.dos.empty()) continue;
+    auto k = known.find(e.host);
+    if (k != known.end() && used.insert(k->second).second) e.dos = k->second;
+  }
   std::map<std::string, int> next;  // per stem, the next number to try
   for (entry& e : out) {
     if (!e.dos.empty()) continue;
@@ -189,8 +201,11 @@ std::vector<entry> list(const std::string& host_dir) {
     for (;; ++n) {
       std::string tail = "~" + std::to_string(n);
       std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
-      if (used.insert(alias).second) {
+      bool taken_earlier = false;
+      for (const auto& [host, a] : known) taken_earlier |= a == alias && host != e.host;
+      if (!taken_earlier && used.insert(alias).second) {
         e.dos = alias;
+        known[e.host] = alias;
         break;
       }
     }
@@ -264,6 +279,8 @@ int error_of(int err) {
       return err_access_denied;
   }
 }
+
+void reset_aliases() { g_aliases.clear(); }
 
 }  // namespace dos::disk
 

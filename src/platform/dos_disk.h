@@ -55,5 +55,6 @@ void reset_files();
 void reset_find();
 void reset_memory(uint32_t memory_kb);
 void reset_misc();
+void reset_aliases();
 
 }  // namespace dos::disk

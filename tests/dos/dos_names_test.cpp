@@ -76,3 +76,25 @@ TEST_F(DosTest, DosPathOfAHostPathWithBlanksRoundTrips) {
   EXPECT_EQ(dos::dos_path_of(host("my dir/not yet")), "");  // no short form for a missing long name
   EXPECT_EQ(dos::dos_path_of("relative/path"), "");
 }
+
+// An alias, once given, keeps naming its file for the rest of the run even
+// when a sibling that sorts before it appears; a new run numbers afresh.
+TEST_F(DosTest, AliasesStayWhileSiblingsComeAndGo) {
+  mkdir("my drawings");
+  char cwd[128];
+  ASSERT_EQ(dos::chdir("MYDRAW~1"), 0);
+  ASSERT_EQ(dos::get_cwd(0, cwd), 0);
+  mkdir("my drawing");  // sorts first: would take ~1 if numbered afresh
+  ASSERT_EQ(dos::chdir(".."), 0);
+  ASSERT_EQ(dos::chdir(cwd + std::string(cwd).rfind('\\') + 1), 0);
+  char host_cwd[PATH_MAX];
+  ASSERT_NE(getcwd(host_cwd, sizeof host_cwd), nullptr);
+  EXPECT_EQ(std::string(host_cwd), host("my drawings"));
+  dos::find_t f;
+  ASSERT_EQ(dos::chdir(".."), 0);
+  ASSERT_EQ(dos::find_first("MYDRAW~2", dos::attr_directory, &f), 0);
+  pc::machine_reset({});
+  ASSERT_EQ(dos::chdir("MYDRAW~1"), 0);
+  ASSERT_NE(getcwd(host_cwd, sizeof host_cwd), nullptr);
+  EXPECT_EQ(std::string(host_cwd), host("my drawing"));
+}
