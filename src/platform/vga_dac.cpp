@@ -70,6 +70,6 @@ void vga_read_dac(uint8_t index, uint8_t* r, uint8_t* g, uint8_t* b) {
   *b = e[2];
 }
 
-uint8_t dac_entry(int index, int channel) { return g_vga.dac[index & 0xFF][channel % 3]; }
+uint8_t dac_entry(int index, int channel) { return g_vga.dac[index & 0xFF][unsigned(channel) % 3]; }
 
 }  // namespace pc
