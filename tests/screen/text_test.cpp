@@ -39,7 +39,7 @@ struct Text : ::testing::Test {
 page_image expected(std::initializer_list<std::pair<char, int>> glyphs) {
   page_image p(320 * 200, background);
   for (auto [ch, dx] : glyphs) {
-    cell c;
+    cell c{};
     EXPECT_TRUE(glyph_of(ch, &c));
     for (int y = 0; y < 7; y++)
       for (int x = 0; x < 8; x++) {
@@ -107,7 +107,7 @@ TEST_F(Text, PenPastTheRightEdgeWrapsToTheNextLine) {
     draw_text(c.text, int16_t(c.x), 50, scratch_page, op_transparent);
     page_image want(320 * 200, background);
     auto put = [&](char ch, int left, int top) {
-      cell g;
+      cell g{};
       glyph_of(ch, &g);
       for (int y = 0; y < 7; y++)
         for (int x = 0; x < 8; x++)
