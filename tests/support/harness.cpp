@@ -96,7 +96,12 @@ int run(const std::string& script, const replay::options& opt) {
 }
 
 temp_dir::temp_dir(bool enter) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "qzx-test-XXXXXX").string();
+  // A name that fits 8.3, so DOS shows it as it is rather than under an alias
+  // that depends on which sibling test directories exist at the moment.
+  std::filesystem::path parent = std::filesystem::temp_directory_path() / "qzxtests";
+  std::error_code ec;
+  std::filesystem::create_directories(parent, ec);
+  std::string pattern = (parent / "T_XXXXXX").string();
   if (!mkdtemp(pattern.data())) {
     ADD_FAILURE() << "cannot make a temporary directory";
     return;

@@ -91,18 +91,18 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
     if (error) *error = message;
     return status_script_error;
   }
-  std::string dir = font_dir_for(opt.font_dir, &message);
-  if (dir.empty()) {
-    if (error) *error = message;
-    return status_script_error;
-  }
-
   pc::machine_config cfg;
   cfg.memory_kb = opt.memory_kb;
   cfg.mode = pc::pacing::virtual_time;
   cfg.typematic = true;
   pc::machine_reset(cfg);
   editor_reset();
+  // After the reset, so the short names it uses stay those of this run.
+  std::string dir = font_dir_for(opt.font_dir, &message);
+  if (dir.empty()) {
+    if (error) *error = message;
+    return status_script_error;
+  }
   std::memset(font_dir, 0, sizeof font_dir);
   std::memcpy(font_dir, dir.data(), dir.size());
 
