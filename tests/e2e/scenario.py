@@ -137,12 +137,12 @@ def png_rgb(path):
     return img.width, img.height, img.tobytes()
 
 
-def compare_outside(a, b, width, skip):
-    """Pixels (x, y) where two RGB pictures differ, outside the rectangle skip
-    = (x0, y0, x1, y1), corners inclusive."""
+def compare_outside(a, b, width, skip, tolerance=0):
+    """Pixels (x, y) where two RGB pictures differ by more than `tolerance` in a
+    channel, outside the rectangle skip = (x0, y0, x1, y1), corners inclusive."""
     bad = []
     for i in range(0, len(a), 3):
-        if a[i:i + 3] == b[i:i + 3]:
+        if all(abs(a[i + k] - b[i + k]) <= tolerance for k in range(3)):
             continue
         x, y = (i // 3) % width, (i // 3) // width
         if skip[0] <= x <= skip[2] and skip[1] <= y <= skip[3]:

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# The typical piece of work in the editor's window under a virtual X display:
+#   window.sh QZX QZX_REPLAY
+# Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+for tool in xvfb-run Xvfb xdotool import; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "SKIP: $tool is not installed (apt-get install xvfb xauth xdotool imagemagick)"
+    exit 77
+  fi
+done
+exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/run.sh" window_work.py "$@"
