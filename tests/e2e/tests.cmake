@@ -8,7 +8,11 @@ set_tests_properties(e2e_typical_work PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
 add_test(NAME e2e_window_work
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx"
                  "${CMAKE_BINARY_DIR}/qzx-replay")
+# In a sanitizer build a library that SDL opens at run time (not the renderer,
+# not audio) leaks 240 bytes and is unloaded before the leak check, so its
+# frames have no name to suppress; this test checks behaviour, the headless
+# tests check for leaks.
 set_tests_properties(e2e_window_work PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 240
-  ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/window/lsan.supp:print_suppressions=0")
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
