@@ -29,7 +29,7 @@ line() { echo "press Space"; taps "$1" "$2"; echo "release Space"; }
   line Right 11; line Down 11; line Left 11; line Up 11
   colour 4 0             # colour 44
   taps Right 8; taps Down 8
-  for _ in $(seq 9); do echo "press Space"; echo "tap Right"; echo "tap Down"; echo "release Space"; done
+  for _ in $(seq 9); do line Right 1; line Down 1; done   # a staircase tail
   echo "wait 300"
   echo "shot $out/main-screen.png"
 
