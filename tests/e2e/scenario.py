@@ -62,7 +62,7 @@ def first_run():
             s += [("tap", "M"), ("wait", 100)]
     s += _sheet_move(at, SHEET_CURSOR) + [("wait", 1000), ("shot", "sheet")]
     # Preview the marks, then close the animation.
-    s += [("tap", "V"), ("wait", 1500), ("tap", "Esc"), ("wait", 300)]
+    s += [("tap", "V"), ("wait", 1500), ("shot", "anim"), ("tap", "Esc"), ("wait", 300)]
     # Save: name, Enter, Enter on ".qzx".
     s += [("tap", "S"), ("wait", 300), ("type", FILE), ("tap", "Enter"), ("wait", 300),
           ("tap", "Enter"), ("wait", 1000)]
@@ -149,6 +149,29 @@ def compare_outside(a, b, width, skip, tolerance=0):
             continue
         bad.append((x, y))
     return bad
+
+
+def shot_pixel(rgb, x, y):
+    i = (y * 320 + x) * 3
+    return rgb[i:i + 3]
+
+
+def check_shots(sheet, anim, fail):
+    """The marks are outlined on the sheet (the unmarked stamp is not), and the
+    animation's display, centred on the screen, shows the glyph."""
+    cx, cy = SHEET_CURSOR
+    white = shot_pixel(sheet, cx + CELL // 2, cy)  # the cursor frame over black
+    for sx, sy in STAMPS:
+        edge = shot_pixel(sheet, sx + CELL // 2, sy)
+        if (edge == white) != ((sx, sy) in MARKED):
+            fail(f"sheet shot: the stamp at ({sx}, {sy}) is "
+                 f"{'not ' if (sx, sy) in MARKED else ''}outlined as a mark")
+    sx, sy = STAMPS[-1]  # unmarked: the glyph's own colours
+    ax, ay = (320 - CELL) // 2, (200 - CELL) // 2
+    for (x, y) in GLYPH:
+        if shot_pixel(anim, ax + x, ay + y) != shot_pixel(sheet, sx + x, sy + y):
+            fail(f"animation shot: glyph pixel ({x}, {y}) is not shown at ({ax + x}, {ay + y})")
+            break
 
 
 def sheet_cursor_rect():

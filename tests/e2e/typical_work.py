@@ -75,6 +75,8 @@ def main():
                  f"({bad[0] % 320}, {bad[0] // 320})")
         if dac != scenario.expected_dac(start_dac):
             fail("first run: palette is not the start palette with colour 4 changed")
+        scenario.check_shots(scenario.png_rgb(os.path.join(out, "sheet.png"))[2],
+                             scenario.png_rgb(os.path.join(out, "anim.png"))[2], fail)
         qzx = find_file(work, scenario.FILE + ".qzx")
         if not qzx:
             sys.exit(f"first run: no {scenario.FILE}.qzx in {sorted(os.listdir(work))}")
