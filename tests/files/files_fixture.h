@@ -81,6 +81,25 @@ void with_keys(const std::string& lines, F&& routine) {
   *running = false;
 }
 
+// Holds all free DOS memory but one block of exactly `paragraphs`, until it
+// goes.
+struct memory_hold {
+  std::vector<uint16_t> taken;
+  explicit memory_hold(uint16_t paragraphs) {
+    uint16_t kept = 0, seg;
+    if (paragraphs && dos::alloc(paragraphs, &kept) != 0) ADD_FAILURE() << "no room to keep";
+    while (dos::largest_free_block() > 0 && dos::alloc(dos::largest_free_block(), &seg) == 0)
+      taken.push_back(seg);
+    if (paragraphs) dos::free(kept);
+    EXPECT_EQ(dos::largest_free_block(), paragraphs);
+  }
+  ~memory_hold() {
+    for (uint16_t seg : taken) dos::free(seg);
+  }
+  memory_hold(const memory_hold&) = delete;
+  memory_hold& operator=(const memory_hold&) = delete;
+};
+
 // Takes all free DOS memory but a few paragraphs.
 inline void exhaust_memory() {
   uint16_t seg;

@@ -126,4 +126,20 @@ TEST_F(PageFile, NoMemory) {
   EXPECT_FALSE(std::filesystem::exists(host("B.QZX")));
 }
 
+TEST_F(PageFile, PlaneBufferWithoutRoomForThePalette) {
+  const std::string file = write_sample("OLD.QZX");
+  fill_page(1, 0x66);
+  load_palette(test_palette(2).data());
+  memory_hold hold(1000);  // the 16,000-byte plane buffer and nothing more
+  EXPECT_EQ(read_page_file("OLD.QZX", 1), -3);
+  EXPECT_EQ(snapshot(1), pixels(64000, 0x66));
+  EXPECT_EQ(dac(), test_palette(2));
+  EXPECT_EQ(write_page_file("OLD.QZX", 1), -20);
+  EXPECT_EQ(harness::read_file(host("OLD.QZX")), file);
+  EXPECT_EQ(dos::largest_free_block(), 1000);  // the plane buffer given back
+  int files = 0;
+  for (auto& e : std::filesystem::directory_iterator(dir->path)) files += e.is_regular_file();
+  EXPECT_EQ(files, 1);
+}
+
 }  // namespace

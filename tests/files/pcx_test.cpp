@@ -215,6 +215,30 @@ TEST_F(Pcx, FailedWriteLeavesTheOldFile) {
   chmod(host("KEEP.PCX").c_str(), 0644);
 }
 
+TEST_F(Pcx, NotEnoughMemoryForABuffer) {
+  fill_page_with(1, pattern);
+  load_palette(test_palette().data());
+  ASSERT_EQ(write_pcx("OLD.PCX", 1), 0);
+  const std::string old = harness::read_file(host("OLD.PCX"));
+  struct {
+    uint16_t paragraphs;  // the row buffer takes 20, the palette buffer 48
+    int write_status;
+  } cases[] = {{0, -2}, {20, -4}, {47, -4}};
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.paragraphs);
+    fill_page(1, 0x66);
+    load_palette(test_palette(2).data());
+    memory_hold hold(c.paragraphs);
+    EXPECT_EQ(read_pcx("OLD.PCX", 1, op_copy), -4);
+    EXPECT_EQ(snapshot(1), pixels(64000, 0x66));
+    EXPECT_EQ(dac(), test_palette(2));
+    EXPECT_EQ(write_pcx("OLD.PCX", 1), c.write_status);
+    EXPECT_EQ(harness::read_file(host("OLD.PCX")), old);
+    EXPECT_EQ(dos::largest_free_block(), c.paragraphs);
+    EXPECT_EQ(draw_page, 0);
+  }
+}
+
 // --- Independent readers and writers ---------------------------------------
 
 // The picture through the DAC as 8-bit RGB (6-bit values times 4).
