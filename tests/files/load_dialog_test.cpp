@@ -60,6 +60,40 @@ TEST_F(LoadDialog, PagesThroughTwentyEntries) {
   EXPECT_EQ(snapshot(1), sheet);
 }
 
+TEST_F(LoadDialog, BrowsingKeysAndTheFlagsOfKeysThatCannotAct) {
+  struct {
+    int files;  // besides ".."
+    std::string keys, release;
+    int d, r;
+  } cases[] = {
+      {2, times(3, "tap Down"), "", 0, 2},  // three entries: Down stops on the last
+      {2, "tap Down\ntap PgDn\ntap PgUp\ntap End\n", "", 0, 1},
+      {7, times(6, "tap Down"), "", 2, 4},                       // scrolled up one row twice
+      {7, times(7, "tap Down") + times(5, "tap Up"), "", 2, 0},  // and down one row
+      {7, times(2, "tap Down") + "tap End\n", "", 3, 2},
+      // Held where it cannot act, the key acts as soon as it can.
+      {7, "press Up\nwait 100\ntap Down\nwait 100\n", "release Up\n", 0, 0},
+      {7, times(7, "tap Down") + "press Down\nwait 100\ntap Up\nwait 100\n", "release Down\n", 3,
+       4},
+      {19, "press PgUp\nwait 100\ntap PgDn\nwait 100\n", "release PgUp\n", 0, 0},
+      {19, times(4, "tap PgDn") + "press PgDn\nwait 100\ntap PgUp\nwait 100\n", "release PgDn\n",
+       15, 0},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    for (auto& e : std::filesystem::directory_iterator(dir->path)) std::filesystem::remove(e);
+    make_files(c.files);
+    const std::vector<entry> list = dos_listing("*.qzx");
+    pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\n" + c.keys + "wait 50\n");
+    capture shown(t);
+    run_modal(keys_at(t, c.release + "tap Esc\n"), load_dialog);
+    expect_list_box(list, c.d, c.r);
+    EXPECT_TRUE(same_area(*shown.page, 71, 107, 234, 159));
+    EXPECT_EQ(shown.at(245, thumb_top(c.d, c.r, int(list.size()))), 27);
+    EXPECT_EQ(snapshot(1), sheet);
+  }
+}
+
 TEST_F(LoadDialog, EntersASubdirectoryAndGoesBack) {
   std::filesystem::create_directory(host("SUB"));
   harness::write_file(host("SUB/IN.QZX"), "in");
