@@ -154,6 +154,201 @@ TEST_F(ColourDialogs, TransparentStampSkipsTheNewTransparentColour) {
   EXPECT_EQ(pc::page_pixel(1, 40, 40), 77);
 }
 
+// R inside colour change edits the entry under the marker; the key that
+// closes RGB change leaves colour change open, and colour change's own
+// confirm then takes the marked colour.
+TEST_F(ColourDialogs, RInsideColourChangeEditsTheMarkedEntry) {
+  set_dac_color(35, 10, 20, 30);
+  page_image window_before{}, window_after_esc{};
+  int frame_row0[4] = {}, frame_row1[5] = {};
+  bool numbers_rgb = false, numbers_after_down = false;
+  // Column 3, row 2: colour 35.
+  pc::ns_t t = harness::keys(repeat("tap Right", 3) + repeat("tap Down", 2));
+  pc::schedule(t, [&] { window_before = snapshot(0); });
+  t = harness::keys("tap R\ntap Right\n", uint32_t((t - pc::now()) / 1'000'000 + 1));
+  pc::schedule(t, [&] {
+    // RGB change's layout: numbers after the "[" at 128, the frame around
+    // row 0 drawn again after the number panel covered its bottom line.
+    numbers_rgb = shows_number(11, 128, 114, 24) && shows_number(20, 128, 124, 24) &&
+                  shows_number(30, 128, 134, 24) && shows_number(35, 106, 147, 23);
+    frame_row0[0] = pc::page_pixel(0, 100, 112);
+    frame_row0[1] = pc::page_pixel(0, 140, 122);
+    frame_row0[2] = pc::page_pixel(0, 22, 117);
+    frame_row0[3] = pc::page_pixel(0, 155, 117);
+  });
+  t = harness::keys("tap Down\ntap Left\n", uint32_t((t - pc::now()) / 1'000'000 + 1));
+  pc::schedule(t, [&] {
+    numbers_after_down = shows_number(11, 128, 114, 24) && shows_number(19, 128, 124, 24);
+    frame_row1[0] = pc::page_pixel(0, 100, 112);  // row 0's top, erased
+    frame_row1[1] = pc::page_pixel(0, 22, 117);   // row 0's left, erased
+    frame_row1[2] = pc::page_pixel(0, 100, 122);
+    frame_row1[3] = pc::page_pixel(0, 100, 132);
+    frame_row1[4] = pc::page_pixel(0, 22, 127);
+  });
+  t = harness::keys("tap Esc\n", uint32_t((t - pc::now()) / 1'000'000 + 1));
+  int after_esc[3] = {};
+  pc::schedule(t, [&] {
+    window_after_esc = snapshot(0);
+    for (int c = 0; c < 3; c++) after_esc[c] = pc::dac_entry(35, c);
+  });
+  t = harness::keys("tap R\ntap Right\ntap Right\ntap Enter\n",
+                    uint32_t((t - pc::now()) / 1'000'000 + 1));
+  int16_t colour_mid = -1, unsaved_mid = -1;
+  pc::schedule(t, [&] { colour_mid = cur_color, unsaved_mid = unsaved; });
+  with_keys("tap Enter\n", colour_change, t);
+
+  EXPECT_TRUE(numbers_rgb);
+  EXPECT_EQ(frame_row0[0], 22);
+  EXPECT_EQ(frame_row0[1], 27);
+  EXPECT_EQ(frame_row0[2], 20);
+  EXPECT_EQ(frame_row0[3], 26);
+  EXPECT_TRUE(numbers_after_down);
+  EXPECT_EQ(frame_row1[0], 24);
+  EXPECT_EQ(frame_row1[1], 24);
+  EXPECT_EQ(frame_row1[2], 22);
+  EXPECT_EQ(frame_row1[3], 27);
+  EXPECT_EQ(frame_row1[4], 20);
+  // Esc in RGB change: the entry and colour change's window as they were.
+  EXPECT_EQ(after_esc[0], 10);
+  EXPECT_EQ(after_esc[1], 20);
+  EXPECT_EQ(after_esc[2], 30);
+  EXPECT_TRUE(window_after_esc == window_before);
+  // Enter in RGB change keeps the entry; colour change is still open.
+  EXPECT_EQ(colour_mid, 0);
+  EXPECT_EQ(unsaved_mid, 1);
+  EXPECT_EQ(pc::dac_entry(35, 0), 12);
+  EXPECT_EQ(pc::dac_entry(35, 1), 20);
+  EXPECT_EQ(cur_color, 35);
+  EXPECT_EQ(table_col, 3);
+  EXPECT_EQ(table_row, 2);
+  EXPECT_EQ(pc::dac_entry(0, 0), 0);  // cur_color's entry is not the one edited
+}
+
+// Colour change leaves R's flag alone: while R is still held, RGB change
+// opens again as soon as the Esc that closed it is consumed.
+TEST_F(ColourDialogs, HeldRReopensRgbChangeInColourChange) {
+  int top_line = -1;
+  pc::ns_t t = harness::keys("press R\nwait 150\ntap Esc\nwait 100\n");
+  pc::schedule(t, [&] { top_line = pc::page_pixel(0, 100, 112); });
+  with_keys("release R\ntap Esc\ntap Esc\n", colour_change, t);
+  EXPECT_EQ(top_line, 22);  // the channel frame of a fresh RGB change
+  EXPECT_EQ(cur_color, 0);
+}
+
+// Up at row 0 and Left at column 0 wrap; the panel shows the entry under the
+// marker: bars v + 1 pixels long, the numbers at x 125, the colour number.
+TEST_F(ColourDialogs, PickerWrapsAndThePanelFollowsTheMarker) {
+  set_dac_color(240, 63, 0, 32);
+  int bars[3] = {};
+  bool numbers = false;
+  int swatch = -1, marker_at_0_15 = -1, marker_at_15_15 = -1, left_behind = -1;
+  pc::ns_t t = harness::keys("tap Up\n");
+  pc::schedule(t, [&] {
+    for (int i = 0; i < 3; i++) {
+      int n = 0;
+      while (n < 64 && pc::page_pixel(0, 52 + n, 117 + 10 * i) == 15) n++;
+      bars[i] = pc::page_pixel(0, 52 + n, 117 + 10 * i) == 0 || n == 64 ? n : -1;
+    }
+    numbers = shows_number(63, 125, 114, 24) && shows_number(0, 125, 124, 24) &&
+              shows_number(32, 125, 134, 24) && shows_number(240, 106, 147, 23);
+    swatch = pc::page_pixel(0, 90, 100);
+    marker_at_0_15 = pc::page_pixel(0, 184, 190);
+  });
+  t = harness::keys("tap Left\n", uint32_t((t - pc::now()) / 1'000'000 + 1));
+  pc::schedule(t, [&] {
+    marker_at_15_15 = pc::page_pixel(0, 304, 190);
+    left_behind = pc::page_pixel(0, 184, 190);
+  });
+  with_keys("tap Right\ntap Right\ntap Down\ntap Esc\n", clear_colour, t);
+  EXPECT_EQ(bars[0], 64);
+  EXPECT_EQ(bars[1], 1);
+  EXPECT_EQ(bars[2], 33);
+  EXPECT_TRUE(numbers);
+  EXPECT_EQ(swatch, 240);
+  EXPECT_EQ(marker_at_0_15, 15);
+  EXPECT_EQ(marker_at_15_15, 15);
+  EXPECT_EQ(left_behind, 0);
+  EXPECT_EQ(clear_pos.col, 0);  // Esc: the position of the opening
+  EXPECT_EQ(clear_pos.row, 0);
+}
+
+// The three tools with markers of their own: a confirm keeps the marker's
+// place for the next opening, Esc puts it back and leaves the screen as it
+// was, and the main table mark stays where it is.
+TEST_F(ColourDialogs, ToolMarkersAreKeptByAConfirmOnly) {
+  struct tool {
+    void (*open)();
+    table_pos* pos;
+    const char* confirm;
+  };
+  const tool tools_[] = {
+      {clear_colour, &clear_pos, "A"},
+      {[] { convert_colour(200); }, &convert_pos, "F3"},
+      {set_transparent_colour, &tpset_pos, "F4"},
+  };
+  for (const tool& t : tools_) {
+    SCOPED_TRACE(t.confirm);
+    with_keys(repeat("tap Right", 3) + repeat("tap Down", 2) + "tap " + t.confirm + "\n", t.open);
+    EXPECT_EQ(t.pos->col, 3);
+    EXPECT_EQ(t.pos->row, 2);
+    EXPECT_EQ(table_col, 0);
+    EXPECT_EQ(table_row, 0);
+    EXPECT_EQ(cur_color, 0);
+    page_image before = snapshot(0);
+    int marker = -1, main_mark = -1;
+    bool panel = false;
+    pc::ns_t at = harness::keys("wait 100\n");
+    pc::schedule(at, [&] {
+      marker = pc::page_pixel(0, 184 + 24, 66 + 16);
+      main_mark = pc::page_pixel(0, 184, 66);
+      panel = shows_number(35, 106, 147, 23);
+    });
+    with_keys("tap Left\ntap Up\ntap Esc\n", t.open, at);
+    EXPECT_EQ(marker, 15);  // reopened at the confirmed place
+    EXPECT_EQ(main_mark, 0);
+    EXPECT_TRUE(panel);
+    EXPECT_EQ(t.pos->col, 3);
+    EXPECT_EQ(t.pos->row, 2);
+    EXPECT_TRUE(snapshot(0) == before);
+    key_down[sc_esc] = 0;
+  }
+}
+
+// With Left Shift held the picker leaves the arrow's flag set and steps on
+// every pass; without it a held arrow steps once before the typematic repeat.
+TEST_F(ColourDialogs, LeftShiftMakesAHeldArrowStepEveryPass) {
+  with_keys("press Right\nwait 300\nrelease Right\ntap Enter\n", [] { convert_colour(200); });
+  EXPECT_EQ(convert_pos.col, 1);
+  EXPECT_EQ(convert_pos.row, 0);
+  with_keys("press LShift\npress Down\nwait 200\nrelease Down\nrelease LShift\ntap Enter\n",
+            [] { convert_colour(200); });
+  EXPECT_EQ(convert_pos.col, 1);
+  EXPECT_GT(convert_pos.row, 1);
+}
+
+// RGB change: Up on the red row and Down on the blue row do nothing and leave
+// their flags set; a move between rows clears the flag.
+TEST_F(ColourDialogs, RgbChangeRowKeysAtTheEnds) {
+  int16_t up_at_red = -1, down_moved = -1, down_at_blue = -1;
+  pc::ns_t t = harness::keys("press Up\nwait 100\n");
+  pc::schedule(t, [&] { up_at_red = key_down[sc_up]; });
+  t = harness::keys("release Up\npress Down\nwait 100\n",
+                    uint32_t((t - pc::now()) / 1'000'000 + 1));
+  pc::schedule(t, [&] { down_moved = key_down[sc_down]; });
+  t = harness::keys("release Down\ntap Down\npress Down\nwait 100\n",
+                    uint32_t((t - pc::now()) / 1'000'000 + 1));
+  pc::schedule(t, [&] { down_at_blue = key_down[sc_down]; });
+  set_dac_color(9, 1, 2, 3);
+  with_keys(
+      "release Down\ntap Right\ntap Enter\n", [] { rgb_change(9); }, t);
+  EXPECT_EQ(up_at_red, 1);
+  EXPECT_EQ(down_moved, 0);
+  EXPECT_EQ(down_at_blue, 1);
+  EXPECT_EQ(pc::dac_entry(9, 0), 1);
+  EXPECT_EQ(pc::dac_entry(9, 1), 2);
+  EXPECT_EQ(pc::dac_entry(9, 2), 4);  // the blue row was the one changed
+}
+
 // Every colour dialog without memory for its saved block: nothing opens, the
 // screen and the state are as before, the opening key's flag stays set.
 TEST_F(ColourDialogs, NoMemoryLeavesTheScreenAsBefore) {
@@ -168,6 +363,11 @@ TEST_F(ColourDialogs, NoMemoryLeavesTheScreenAsBefore) {
       {[] { convert_colour(0); }, sc_f3},
       {set_transparent_colour, sc_f4},
   };
+  // The tools' own markers stand apart from the main mark, so a marker left
+  // behind shows.
+  clear_pos = {3, 2};
+  convert_pos = {7, 9};
+  tpset_pos = {15, 15};
   exhaust_memory();
   for (const tool& t : tools_) {
     page_image before = snapshot(0);
