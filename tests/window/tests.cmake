@@ -1,9 +1,12 @@
 # The editor's window under a virtual X display (skipped without Xvfb).
+# Leak checking is off here: the X and GL libraries leave allocations behind
+# in modules they unload at exit, which no suppression can name; the editor's
+# own code is leak-checked by the headless tests.
 foreach(mode alt-x close-unsaved)
   add_test(NAME window_${mode}
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx" ${mode})
   set_tests_properties(window_${mode} PROPERTIES
     SKIP_RETURN_CODE 77
     TIMEOUT 60
-    ENVIRONMENT "LSAN_OPTIONS=suppressions=${CMAKE_CURRENT_LIST_DIR}/lsan.supp:print_suppressions=0")
+    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
