@@ -211,6 +211,102 @@ TEST_F(LoadDialog, DeleteAnsweredNoOrRefused) {
   EXPECT_TRUE(same_area(*after.page, 71, 107, 234, 159));
 }
 
+TEST_F(LoadDialog, ListsPlainDirectoriesAndTabGoesBackToPageImageFiles) {
+  std::filesystem::create_directory(host("SUB"));
+  std::filesystem::create_directory(host("D.EXT"));  // "*" leaves out names with an extension
+  for (const char* name : {"A.QZX", "B.PCX", "E.PCX", "C.TXT"})
+    harness::write_file(host(name), "1");
+  pc::ns_t t = harness::keys("wait 100\ntap Right\ntap Enter\nwait 100\n");
+  capture pcx(t);
+  t = keys_at(t, "tap Tab\nwait 100\n");
+  capture format(t);
+  run_modal(keys_at(t, "tap Enter\nwait 100\ntap Esc\n"), load_dialog);
+
+  select_draw_page(2);
+  draw_rect(192, 164, 224, 171, 24, 1, op_copy);
+  draw_number3(2, 192, 164, 2, op_transparent);
+  select_draw_page(1);
+  EXPECT_TRUE(same_area(*pcx.page, 192, 164, 224, 171));
+  EXPECT_EQ(format.at(110, 83), 26);  // ".qzx" raised again
+  EXPECT_EQ(format.at(162, 83), 24);  // ".pcx" flat
+  for (int y = 107; y <= 159; y++)
+    for (int x = 71; x <= 234; x++) ASSERT_EQ(format.at(x, y), 18) << x << "," << y;
+  ASSERT_EQ(listing.count, 3);
+  EXPECT_STREQ(listing.entry[0].name, "..");
+  EXPECT_STREQ(listing.entry[1].name, "SUB");
+  EXPECT_STREQ(listing.entry[2].name, "A");
+  EXPECT_STREQ(listing.entry[2].info, "1");
+  EXPECT_EQ(listing.files, 1);
+}
+
+TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
+  harness::write_file(host("X.QZX"), "qzx");
+  harness::write_file(host("X.PCX"), "pcx");
+  const int outside = sheet[114 * 320 + 44];  // the delete dialog's outline corner
+  pc::ns_t t = harness::keys("wait 100\ntap Right\ntap Enter\nwait 100\ntap Del\nwait 200\n");
+  capture on_dir(t);  // ".": nothing opens
+  t = keys_at(t, "tap Down\npress Del\nwait 200\ntap Esc\nwait 200\n");
+  capture held(t);  // Del still held: open again
+  t = keys_at(t, "release Del\nwait 50\ntap Esc\nwait 200\n");
+  capture closed(t);
+  t = keys_at(t, "tap Del\nwait 200\n");
+  capture asking(t);
+  run_modal(keys_at(t, "tap Right\ntap Enter\nwait 300\ntap Esc\n"), load_dialog);
+
+  EXPECT_EQ(on_dir.at(44, 114), outside);
+  EXPECT_EQ(held.at(44, 114), 0);
+  EXPECT_EQ(closed.at(44, 114), outside);
+  select_draw_page(2);
+  draw_raised(45, 115, 275, 155);
+  draw_text("X.PCX", 168, 120, 2, op_transparent);
+  select_draw_page(1);
+  EXPECT_TRUE(same_area(*asking.page, 168, 120, 215, 126));
+  EXPECT_FALSE(std::filesystem::exists(host("X.PCX")));
+  EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
+  EXPECT_EQ(snapshot(1), sheet);
+}
+
+TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
+  harness::write_file(host("BROKEN.QZX"), std::string(500, 'b'));  // ends in the palette
+  load_palette(test_palette(6).data());
+  strcpy(file_name, "OLDNAME");
+  unsaved = 1;
+  set_marks();
+  bell_counter bell;
+  pc::set_host(&bell);
+  pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\ntap Down\ntap Enter\nwait 500\n");
+  capture panel(t);
+  run_modal(keys_at(t, "tap Esc\n"), load_dialog);
+  pc::set_host(nullptr);
+  EXPECT_EQ(panel.at(69, 69), 0);
+  EXPECT_EQ(panel.at(75, 92), 24);
+  EXPECT_EQ(bell.bells, 1);
+  EXPECT_STREQ(file_name, "BROKEN");
+  EXPECT_EQ(unsaved, 1);
+  EXPECT_TRUE(marks_empty());
+  EXPECT_EQ(dac(), test_palette(6));
+  EXPECT_EQ(snapshot(1), sheet);
+}
+
+TEST_F(LoadDialog, NoMemoryNoDialog) {
+  harness::write_file(host("X.QZX"), "x");
+  bell_counter bell;
+  pc::set_host(&bell);
+  {
+    // Without a key to close them, each returns only because it never opened.
+    memory_hold hold(0);
+    run_modal(pc::now(), load_dialog);
+    uint16_t deleted = 1;
+    run_modal(pc::now(), [&] { deleted = delete_dialog(format_qzx, "X"); });
+    EXPECT_EQ(deleted, 0);
+    run_modal(pc::now(), [] { error_panel("[ file load error ]", 92); });
+  }
+  pc::set_host(nullptr);
+  EXPECT_EQ(bell.bells, 0);
+  EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
+  EXPECT_EQ(snapshot(1), sheet);
+}
+
 TEST_F(LoadDialog, EditorExitPutsTheStartDirectoryBack) {
   std::filesystem::create_directory(host("SUB"));
   const std::vector<entry> top = dos_listing("*.qzx");
