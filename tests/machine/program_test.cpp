@@ -256,6 +256,16 @@ TEST(MainLoop, EachCommandKeyReachesItsCommand) {
   }
 }
 
+TEST(MainLoop, HeldSpacePaintsWhileTheArrowsMove) {
+  main_loop_with("press Space\ntap Right\ntap Down\nwait 100\nrelease Space\ntap Right\n",
+                 [] { cur_color = 5; });
+  EXPECT_EQ(square(0, 0), 5);
+  EXPECT_EQ(square(1, 0), 5);
+  EXPECT_EQ(square(1, 1), 5);
+  EXPECT_EQ(square(2, 1), 0) << "painted after Space went up";
+  EXPECT_EQ(pc::page_pixel(0, 183, 5), 5) << "preview";
+}
+
 TEST(MainLoop, RepeatPauseCountsKeyDelayTimes500PlusOne) {
   pc::machine_reset();
   for (int16_t d : {0, 1, 30, 63}) {
