@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/pc.h"
+#include "platform/vga.h"
 #include "screen_fixture.h"
 #include "shell/dialogs.h"
 
@@ -50,6 +51,7 @@ TEST_F(Interface, MissingTitleFileEndsTheProgramBeforeTheGlyphFileIsTried) {
   provide("QZX31.FNT");
   EXPECT_EQ(load(), 255);
   EXPECT_EQ(cap.out, "\aQZX31TIT.FNT Load Error...\n");
+  EXPECT_FALSE(pc::g_vga.graphics);  // back in text mode
   EXPECT_TRUE(dos::get_break());
   EXPECT_NE(pc::get_vector(9), &keyboard_isr);
 }
@@ -59,6 +61,7 @@ TEST_F(Interface, MissingGlyphFileEndsTheProgramAfterTheTitle) {
   EXPECT_EQ(load(), 255);
   EXPECT_EQ(cap.out, "\aQZX31.FNT Load Error...\n");
   EXPECT_GE(tick(), 50);  // the title was waited for as usual
+  EXPECT_FALSE(pc::g_vga.graphics);
   EXPECT_TRUE(dos::get_break());
   EXPECT_NE(pc::get_vector(9), &keyboard_isr);
 }
