@@ -1,6 +1,8 @@
 // The cell tools on a booted editor: edit size, shift and flip, key speed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "shell/dialogs.h"
 #include "shell/main_screen.h"
 #include "tools_fixture.h"
@@ -283,16 +285,17 @@ TEST(CellToolFlags, ArrowFlagWhileHeld) {
 }
 
 // The knob's ends: Left at 0 and Right at 63 do nothing. Accepting with Space
-// clears Space, Enter and K and puts the screen back as it was.
+// or Enter clears both of them and K, and puts the screen back as it was.
 TEST_F(CellTools, KeySpeedEndsAndAcceptance) {
   struct tc {
     int start;
     const char* key;
     int want, knob_left;
+    const char* accept;
   } cases[] = {
-      {0, "Left", 0, 127},
-      {63, "Right", 63, 190},
-      {30, "Left", 29, 156},
+      {0, "Left", 0, 127, "Space"},
+      {63, "Right", 63, 190, "Enter"},
+      {30, "Left", 29, 156, "Enter"},
   };
   for (const tc& c : cases) {
     SCOPED_TRACE(testing::Message() << c.key << " from " << c.start);
@@ -305,13 +308,16 @@ TEST_F(CellTools, KeySpeedEndsAndAcceptance) {
       for (int x = 127; x <= 193 && knob_left < 0; x++)
         if (pc::page_pixel(0, x, 96) != 0) knob_left = x;
     });
-    with_keys("tap Space\n", key_speed_dialog, t);
+    with_keys(std::string("press ") + c.accept + "\n", key_speed_dialog, t);
     EXPECT_EQ(key_delay, c.want);
     EXPECT_EQ(knob_left, c.knob_left);
     EXPECT_EQ(key_down[sc_space], 0);
+    EXPECT_EQ(key_down[sc_enter], 0);
     EXPECT_EQ(key_down[sc_k], 0);
     EXPECT_EQ(snapshot(0), before);
     EXPECT_EQ(draw_page, screen_page);
+    harness::keys(std::string("release ") + c.accept + "\nwait 100\n");
+    pc::run_until(pc::now() + 200'000'000);
   }
 }
 
@@ -336,6 +342,8 @@ TEST_F(CellTools, EditSizeRowsAndLimits) {
     erase_cursor_mark();
     cell_w = int16_t(c.w);
     cell_h = int16_t(c.h);
+    cursor_x = int16_t(c.w - 1);  // the last pixel: it follows a smaller size
+    cursor_y = int16_t(c.h - 1);
     select_draw_page(screen_page);
     draw_edit_frame();
     draw_cursor_mark();
@@ -349,6 +357,8 @@ TEST_F(CellTools, EditSizeRowsAndLimits) {
     with_keys("tap Enter\n", edit_size_dialog, t);
     EXPECT_EQ(cell_w, c.want_w);
     EXPECT_EQ(cell_h, c.want_h);
+    EXPECT_EQ(cursor_x, std::min(c.w, c.want_w) - 1);
+    EXPECT_EQ(cursor_y, std::min(c.h, c.want_h) - 1);
     // Row 0's box is 113..123 and row 1's 123..133: top 22, bottom 27.
     const int want_box[2][3] = {{22, 27, 24}, {24, 22, 27}};
     for (int i = 0; i < 3; i++) EXPECT_EQ(box[i], want_box[c.row][i]) << "line " << i;
