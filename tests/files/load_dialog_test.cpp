@@ -274,7 +274,9 @@ TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
   set_marks();
   bell_counter bell;
   pc::set_host(&bell);
-  pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\ntap Down\ntap Enter\nwait 500\n");
+  pc::ns_t t = harness::keys(
+      "wait 100\ntap Enter\nwait 100\ntap Down\ntap Enter\nwait 500\n"
+      "tap Enter\ntap Space\nwait 100\n");  // only Esc closes the error panel
   capture panel(t);
   run_modal(keys_at(t, "tap Esc\n"), load_dialog);
   pc::set_host(nullptr);
