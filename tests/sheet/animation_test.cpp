@@ -175,6 +175,44 @@ TEST_F(SheetAnimation, TheSpeedStaysBetweenOpeningsAndWithinItsRange) {
   }
 }
 
+// Left redraws the slider at once, the old knob's place cleared; with Left
+// Shift held the flag stays set and the speed changes on every pass.
+TEST_F(SheetAnimation, TheKnobMovesLiveAndLeftShiftRepeats) {
+  anim_ticks = 30;
+  int knob[3] = {};
+  int16_t held_flag = -1, after_held = -1;
+  // The tap of Left is over at 220 ms; Left is held with Left Shift from 220
+  // to 420 ms.
+  const pc::ns_t start = pc::now();
+  pc::schedule(start + 210'000'000, [&] {
+    knob[0] = pc::page_pixel(1, 171, 128);  // track
+    knob[1] = pc::page_pixel(1, 172, 128);  // the knob's light left edge at 29
+    knob[2] = pc::page_pixel(1, 177, 128);  // where the knob at 30 ended
+  });
+  pc::schedule(start + 380'000'000,
+               [&] { held_flag = key_down[sc_left], after_held = anim_ticks; });
+  animate(
+      "wait 100\ntap Left\npress LShift\npress Left\nwait 200\nrelease Left\nrelease "
+      "LShift\ntap Esc\n");
+  EXPECT_EQ(knob[0], 0);
+  EXPECT_EQ(knob[1], 26);
+  EXPECT_EQ(knob[2], 0);
+  EXPECT_EQ(held_flag, 1);
+  EXPECT_LT(after_held, 28);
+}
+
+// The tick byte goes back as soon as it has reached anim_ticks, so between
+// passes it is never seen above it.
+TEST_F(SheetAnimation, TheTickByteGoesBackWhenItReachesTheSpeed) {
+  anim_ticks = 3;
+  auto highest = std::make_shared<int>(-1);
+  for (int k = 0; k < 400; k++)
+    pc::schedule(pc::now() + pc::ns_t(100 + 5 * k) * 1'000'000,
+                 [=] { *highest = std::max(*highest, int(pc::peekb(0x40, 0x6C))); });
+  animate("wait 2200\ntap Esc\n");
+  EXPECT_EQ(*highest, 3);
+}
+
 TEST_F(SheetAnimation, WithoutMemoryForThePanelNothingOpens) {
   m(40, 40);
   const page_image before = snapshot(sheet_page);

@@ -67,11 +67,17 @@ TEST_F(SheetKeys, TonesAndBlinkSpeed) {
     int16_t blink_from, blink_to;
     std::vector<int> tones;
   } cases[] = {
-      {"tap C\n", 50, 50, {2000}},     {"tap U\n", 50, 50, {2000}},
-      {"tap 1\n", 50, 50, {2000}},     {"tap 2\n", 50, 50, {3000}},
-      {"tap Minus\n", 50, 49, {3000}}, {"tap Equals\n", 50, 50, {}},
-      {"tap Minus\n", 0, 0, {}},       {"tap Equals\ntap Equals\n", 10, 12, {2000, 2000}},
+      {"tap C\n", 50, 50, {2000}},
+      {"tap U\n", 50, 50, {2000}},
+      {"tap 1\n", 50, 50, {2000}},
+      {"tap 2\n", 50, 50, {3000}},
+      {"tap Minus\n", 50, 49, {3000}},
+      {"tap Equals\n", 50, 50, {}},
+      {"tap Minus\n", 0, 0, {}},
+      {"tap Equals\ntap Equals\n", 10, 12, {2000, 2000}},
       {"tap B\n", 50, 50, {4000}},
+      {"tap Minus\ntap Minus\n", 1, 0, {3000}},
+      {"tap Equals\ntap Equals\n", 49, 50, {2000}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -105,6 +111,17 @@ TEST_F(SheetKeys, TheStampImageBlinksInsideTheFrame) {
   EXPECT_GT(*seen_hidden, 0);
   EXPECT_EQ(*seen_other, 0);
   EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+}
+
+// The blink sets the tick byte back as soon as it has reached the interval,
+// so between passes it is never seen above it.
+TEST_F(SheetKeys, TheTickByteGoesBackWhenItReachesTheBlinkInterval) {
+  blink_ticks = 3;
+  auto highest = std::make_shared<int>(-1);
+  for (int k = 0; k < 400; k++)
+    at_ms(uint32_t(5 * k), [=] { *highest = std::max(*highest, int(pc::peekb(0x40, 0x6C))); });
+  run_sheet("wait 2000\ntap Esc\n");
+  EXPECT_EQ(*highest, 3);
 }
 
 }  // namespace
