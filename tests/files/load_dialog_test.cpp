@@ -1,12 +1,14 @@
 // The load dialog's browser: paging, directories, loading, deleting.
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "dialog_support.h"
 #include "files/files.h"
 #include "files/listing.h"
 #include "platform/dos_host.h"
+#include "platform/speaker_log.h"
 
 using namespace files_test;
 
@@ -243,6 +245,7 @@ TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
   harness::write_file(host("X.QZX"), "qzx");
   harness::write_file(host("X.PCX"), "pcx");
   const int outside = sheet[114 * 320 + 44];  // the delete dialog's outline corner
+  pc::clear_tone_log();
   pc::ns_t t = harness::keys("wait 100\ntap Right\ntap Enter\nwait 100\ntap Del\nwait 200\n");
   capture on_dir(t);  // ".": nothing opens
   t = keys_at(t, "tap Down\npress Del\nwait 200\ntap Esc\nwait 200\n");
@@ -264,6 +267,10 @@ TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
   EXPECT_FALSE(std::filesystem::exists(host("X.PCX")));
   EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
   EXPECT_EQ(snapshot(1), sheet);
+  // A 2000 Hz tone before each opening: twice while held, once more.
+  std::vector<long> tones;
+  for (const pc::tone& tone : pc::tone_log()) tones.push_back(std::lround(tone.hz / 100) * 100);
+  EXPECT_EQ(tones, std::vector<long>(3, 2000));
 }
 
 TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
