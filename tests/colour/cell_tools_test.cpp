@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
+#include "platform/speaker_log.h"
 #include "shell/dialogs.h"
 #include "shell/main_screen.h"
 #include "tools_fixture.h"
@@ -224,6 +226,28 @@ TEST(CellToolMoves, EscPutsBackTheWholeWindow) {
       EXPECT_EQ(key_down[sc_esc], 0);
     }
   }
+}
+
+// Shift opens with a 3000 Hz tone and flip with 2000 Hz; without memory for
+// the saved block there is no tone.
+TEST_F(CellTools, OpeningTones) {
+  struct tc {
+    void (*tool)();
+    double hz;
+  } cases[] = {{shift_cell, 3000}, {flip_cell, 2000}};
+  for (const tc& c : cases) {
+    SCOPED_TRACE(c.hz);
+    pc::clear_tone_log();
+    with_keys("tap Esc\n", c.tool);
+    ASSERT_EQ(pc::tone_log().size(), 1u);
+    EXPECT_LT(std::fabs(pc::tone_log()[0].hz - c.hz), c.hz * 0.01);
+    pc::run_until(pc::now() + 200'000'000);
+  }
+  exhaust_memory();
+  pc::clear_tone_log();
+  shift_cell();
+  flip_cell();
+  EXPECT_TRUE(pc::tone_log().empty());
 }
 
 // Enter without a move still marks the work unsaved and rewrites the preview
