@@ -113,6 +113,39 @@ TEST_F(SheetKeys, TheStampImageBlinksInsideTheFrame) {
   EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
 }
 
+// Keys whose flag is cleared only when they acted: ignored, a held key's flag
+// stays set; after acting it is clear until the typematic repeat.
+TEST_F(SheetKeys, FlagsOfIgnoredKeysStaySet) {
+  struct {
+    int16_t w, h, blink;
+    const char* key;
+    int scan;
+    int16_t want;
+  } cases[] = {
+      {4, 16, 50, "M", sc_m, 1},
+      {16, 4, 50, "N", sc_n, 1},
+      {4, 16, 50, "V", sc_v, 1},
+      {16, 4, 50, "B", sc_b, 1},
+      {16, 16, 0, "Minus", sc_minus, 1},
+      {16, 16, 50, "Equals", sc_equals, 1},
+      {16, 16, 50, "M", sc_m, 0},
+      {16, 16, 50, "Minus", sc_minus, 0},
+      {16, 16, 10, "Equals", sc_equals, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + std::to_string(c.w) + "x" + std::to_string(c.h));
+    cell_w = c.w;
+    cell_h = c.h;
+    blink_ticks = c.blink;
+    int16_t flag = -1;
+    const int scan = c.scan;
+    at_ms(200, [&flag, scan] { flag = key_down[scan]; });
+    run_sheet(std::string("press ") + c.key + "\nwait 300\nrelease " + c.key +
+              "\nwait 100\ntap Esc\n");
+    EXPECT_EQ(flag, c.want);
+  }
+}
+
 // The blink sets the tick byte back as soon as it has reached the interval,
 // so between passes it is never seen above it.
 TEST_F(SheetKeys, TheTickByteGoesBackWhenItReachesTheBlinkInterval) {

@@ -142,6 +142,26 @@ TEST_F(SheetMarks, CursorOnAMarkShowsNeitherOutline) {
   EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
 }
 
+// S hides the cursor and the marks around the save dialog and shows them
+// again; a cancelled save keeps the list.
+TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
+  set_pages(screen_page, screen_page);
+  paint_preview();
+  sheet_x = 0;
+  sheet_y = 0;
+  page_image seen;
+  int16_t count = -1;
+  at_ms(1400, [&] { seen = snapshot(sheet_page), count = mark_count; });
+  run_sheet("tap M\n" + repeat("tap Right", 5) + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
+  page_image want = painted_picture();
+  xor_mark(want, 0, 0, 0);
+  xor_stamp(want, 20, 0);
+  xor_frame(want, 20, 0, 16, 16);
+  EXPECT_TRUE(seen == want);
+  EXPECT_EQ(count, 1);
+  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+}
+
 // M, N, V and B are ignored while a cell dimension is 4; stamping and the
 // other keys still work.
 TEST_F(SheetMarks, NoMarksWithACellDimensionOfFour) {
