@@ -127,6 +127,7 @@ TEST_F(ColourDialogs, TransparentColourRepaintsTheGlyphBackgrounds) {
   page_image text_before = snapshot(0);
   with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
   EXPECT_EQ(transparent_color, 5);
+  EXPECT_EQ(unsaved, 0);
   page_image after = snapshot(3);
   for (int y = 0; y < 200; y++) {
     for (int x = 0; x < 320; x++) {
@@ -347,6 +348,40 @@ TEST_F(ColourDialogs, RgbChangeRowKeysAtTheEnds) {
   EXPECT_EQ(pc::dac_entry(9, 0), 1);
   EXPECT_EQ(pc::dac_entry(9, 1), 2);
   EXPECT_EQ(pc::dac_entry(9, 2), 4);  // the blue row was the one changed
+}
+
+// The flags each way out clears: a confirm consumes Space, Enter and the
+// dialog's own key, RGB change also Esc; the picker dialogs leave Esc set.
+// The key is still held when the dialog returns.
+TEST_F(ColourDialogs, ExitsClearTheFlagsTheyConsumed) {
+  struct {
+    void (*open)();
+    const char* key;
+    int scan;
+    int16_t want;
+  } cases[] = {
+      {colour_change, "Enter", sc_enter, 0},
+      {colour_change, "Space", sc_space, 0},
+      {colour_change, "C", sc_c, 0},
+      {colour_change, "Esc", sc_esc, 1},
+      {clear_colour, "A", sc_a, 0},
+      {clear_colour, "Esc", sc_esc, 1},
+      {[] { convert_colour(200); }, "F3", sc_f3, 0},
+      {[] { convert_colour(200); }, "Space", sc_space, 0},
+      {set_transparent_colour, "F4", sc_f4, 0},
+      {set_transparent_colour, "Enter", sc_enter, 0},
+      {[] { rgb_change(9); }, "Enter", sc_enter, 0},
+      {[] { rgb_change(9); }, "Space", sc_space, 0},
+      {[] { rgb_change(9); }, "Esc", sc_esc, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    with_keys(std::string("wait 50\npress ") + c.key + "\nwait 300\nrelease " + c.key + "\n",
+              c.open);
+    EXPECT_EQ(key_down[c.scan], c.want);
+    pc::run_until(pc::now() + 500'000'000);
+    key_down[sc_esc] = 0;
+  }
 }
 
 // Every colour dialog without memory for its saved block: nothing opens, the
