@@ -4,10 +4,21 @@
 #   window.sh QZX close-unsaved a plot, then closing the window (SIGTERM, which
 #                               SDL delivers as a close) asks first; closing
 #                               again changes nothing; "yes" ends with status 0
+#   window.sh QZX no-display    without a display: a message and a failure status
 # Exits 77 (skipped) when there is no Xvfb.
 set -u
 qzx="$1"
 mode="$2"
+
+if [ "$mode" = no-display ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$qzx" 2>"${TMPDIR:-/tmp}/qzx-no-display.$$"
+  status=$?
+  message=$(grep -c '^qzx:' "${TMPDIR:-/tmp}/qzx-no-display.$$")
+  rm -f "${TMPDIR:-/tmp}/qzx-no-display.$$"
+  echo "without a display the editor ended with status $status"
+  [ "$status" -ne 0 ] && [ "$status" -ne 124 ] && [ "$message" -gt 0 ]
+  exit
+fi
 
 if [ "${3:-}" != "--inside" ]; then
   if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then

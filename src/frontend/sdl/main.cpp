@@ -2,6 +2,8 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
@@ -9,9 +11,26 @@
 #include "platform/machine.h"
 #include "shell/program.h"
 
+namespace {
+
+// SDL falls back to drivers that show nothing when there is no display; the
+// editor would then run unseen. They count only when asked for by name.
+bool shows_nothing(const char* driver) {
+  if (std::getenv("SDL_VIDEODRIVER")) return false;
+  return !driver || std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0 ||
+         std::strcmp(driver, "evdev") == 0;
+}
+
+}  // namespace
+
 int main(int, char**) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
+    return 1;
+  }
+  if (shows_nothing(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "qzx: no display to open a window on (is DISPLAY set?)\n");
+    SDL_Quit();
     return 1;
   }
   int status = 1;
