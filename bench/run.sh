@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Prints the two performance figures of the front ends:
+# Prints the performance figures of the front ends:
 #   (a) how many seconds of virtual time qzx-replay runs per wall second
 #       while the editor idles in its main loop (goal: at least 100);
 #   (b) the CPU that qzx takes in its window while idle, over 10 s under a
-#       virtual X display (goal: under 3% of one core).
+#       virtual X display (goal: under 3% of one core);
+#   (c) start-up to the main screen and key press to changed picture in the
+#       window (bench/latency.sh).
 #   bench/run.sh [BUILD_DIR]    (default build/release; builds what it needs)
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -45,3 +47,6 @@ awk -v t="$((t1 - t0))" -v hz="$(getconf CLK_TCK)" -v ns="$((w1 - w0))" 'BEGIN {
   printf "window: %.2f%% of one core while idle over %.1f s (goal < 3%%)\n", 100 * (t / hz) / (ns / 1e9), ns / 1e9 }'
 INNER
 xvfb-run -a -s "-screen 0 1280x1024x24" bash "$work/window.sh" "$build/qzx"
+
+# (c) start-up and key-to-picture latency of the window.
+xvfb-run -a -s "-screen 0 1280x1024x24" bash "$root/bench/latency.sh" "$build/qzx"

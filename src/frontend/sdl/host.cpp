@@ -1,5 +1,9 @@
 #include "frontend/sdl/host.h"
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
 #include "frontend/sdl/keys.h"
 
 namespace sdl_front {
@@ -19,7 +23,25 @@ constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
 }  // namespace
 
 window_host::window_host(window& win, speaker_sound& sound)
-    : win_(win), sound_(sound), wall_base_(SDL_GetPerformanceCounter()), frame_(320 * 200) {}
+    : win_(win), sound_(sound), wall_base_(SDL_GetPerformanceCounter()), frame_(320 * 200) {
+  // For measurements: QZX_FRAME_LOG names a file that gets one line per
+  // presented frame, the wall clock in ns since the epoch and a hash of the
+  // picture.
+  if (const char* path = std::getenv("QZX_FRAME_LOG")) frame_log_ = std::fopen(path, "w");
+}
+
+window_host::~window_host() {
+  if (frame_log_) std::fclose(frame_log_);
+}
+
+void window_host::log_frame() {
+  uint64_t hash = 1469598103934665603ull;  // FNV-1a
+  for (uint32_t p : frame_) hash = (hash ^ p) * 1099511628211ull;
+  auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
+  std::fprintf(frame_log_, "%lld %016llx\n", ns, static_cast<unsigned long long>(hash));
+  std::fflush(frame_log_);
+}
 
 pc::ns_t window_host::wall_ns() const {
   Uint64 ticks = SDL_GetPerformanceCounter() - wall_base_;
@@ -57,6 +79,7 @@ void window_host::maybe_present() {
   last_present_ = wall;
   pc::scan_out(frame_.data());
   win_.present(frame_.data());
+  if (frame_log_) log_frame();
 }
 
 void window_host::handle(const SDL_Event& e) {

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "frontend/sdl/sound.h"
@@ -17,6 +18,9 @@ namespace sdl_front {
 class window_host : public pc::host_hooks {
  public:
   window_host(window& win, speaker_sound& sound);
+  ~window_host() override;
+  window_host(const window_host&) = delete;
+  window_host& operator=(const window_host&) = delete;
   void pace(pc::ns_t now) override;
   void speaker(bool on, double hz) override { sound_.set(on, hz); }
 
@@ -26,6 +30,7 @@ class window_host : public pc::host_hooks {
   void close_requested();
   void release_all();
   void maybe_present();
+  void log_frame();
   pc::ns_t wall_ns() const;
 
   window& win_;
@@ -38,6 +43,7 @@ class window_host : public pc::host_hooks {
   bool held_[2][128] = {};  // keys down, by [extended][code]
   uint64_t close_gen_ = 0;
   std::vector<uint32_t> frame_;
+  FILE* frame_log_ = nullptr;
 };
 
 }  // namespace sdl_front
