@@ -12,7 +12,10 @@ add_test(NAME e2e_window_work
 # not audio) leaks 240 bytes and is unloaded before the leak check, so its
 # frames have no name to suppress; this test checks behaviour, the headless
 # tests check for leaks.
+# It drives a real-time window with xdotool, so it runs alone rather than
+# beside a machine full of other tests.
 set_tests_properties(e2e_window_work PROPERTIES
+  RUN_SERIAL TRUE
   SKIP_RETURN_CODE 77
   TIMEOUT 240
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

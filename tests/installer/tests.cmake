@@ -5,3 +5,11 @@ if(TARGET test_installer)
   target_include_directories(test_installer PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
   add_dependencies(test_installer qzxini find_field interface_files qzx_patched)
 endif()
+
+# cmake --install into a fresh prefix, and the installed editor started from
+# another directory (skipped without Xvfb, like the window tests).
+add_test(NAME install_and_start
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${CMAKE_BINARY_DIR}"
+                 "${CMAKE_SOURCE_DIR}/tests/window/window.sh")
+set_tests_properties(install_and_start PROPERTIES
+  SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
