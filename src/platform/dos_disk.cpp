@@ -199,8 +199,10 @@ std::vector<entry> list(const std::string& host_dir) {
     alias_parts(e.host, &base, &ext);
     int& n = next.try_emplace(base + "." + ext, 1).first->second;
     for (;; ++n) {
-      std::string tail = "~" + std::to_string(n);
-      std::string alias = base.substr(0, 8 - tail.size()) + tail + (ext.empty() ? "" : "." + ext);
+      std::string tail = std::to_string(n);
+      tail.insert(tail.begin(), '~');
+      std::string alias = base.substr(0, 8 - tail.size()) + tail;
+      if (!ext.empty()) alias += "." + ext;
       bool taken_earlier = false;
       for (const auto& [host, a] : known) taken_earlier |= a == alias && host != e.host;
       if (!taken_earlier && used.insert(alias).second) {
