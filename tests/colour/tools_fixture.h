@@ -20,14 +20,8 @@
 
 namespace tools {
 
-using page_image = std::vector<uint8_t>;
-
-inline page_image snapshot(int page) {
-  page_image p(320 * 200);
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
-  return p;
-}
+using harness::page_image;
+using harness::snapshot;
 
 struct rect {
   int x1, y1, x2, y2;
@@ -79,17 +73,7 @@ inline void fill_pattern() {
 template <typename F>
 void with_keys(const std::string& lines, F&& routine, pc::ns_t after = 0) {
   uint32_t delay_ms = after > pc::now() ? uint32_t((after - pc::now()) / 1'000'000 + 1) : 0;
-  pc::ns_t end = harness::keys(lines, delay_ms);
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000'000'000ull, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    routine();
-  } catch (const pc::program_exit&) {
-    FAIL() << "the dialog did not return";
-  }
-  *running = false;
+  harness::run_with_keys(lines, routine, "the dialog", delay_ms);
 }
 
 // Takes all free DOS memory but a few paragraphs, so no saved block fits.

@@ -68,17 +68,7 @@ struct FilesTest : ::testing::Test {
 // hanging if it has not returned a minute of virtual time after the keys.
 template <typename F>
 void with_keys(const std::string& lines, F&& routine) {
-  pc::ns_t end = harness::keys(lines);
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000'000'000ull, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    routine();
-  } catch (const pc::program_exit&) {
-    ADD_FAILURE() << "the dialog did not return";
-  }
-  *running = false;
+  harness::run_with_keys(lines, routine, "the dialog");
 }
 
 // Holds all free DOS memory but one block of exactly `paragraphs`, until it

@@ -17,14 +17,8 @@
 
 namespace screen {
 
-using page_image = std::vector<uint8_t>;
-
-inline page_image snapshot(int page) {
-  page_image p(320 * 200);
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
-  return p;
-}
+using harness::page_image;
+using harness::snapshot;
 
 inline int px(int x, int y) { return pc::page_pixel(0, x, y); }
 
@@ -126,17 +120,7 @@ inline void set_cell(int x, int y, int colour) {
 // instead of hanging when it does not return within a minute of virtual time.
 template <typename F>
 void with_keys(const std::string& lines, F&& routine) {
-  pc::ns_t end = harness::keys(lines);
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000'000'000ull, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    routine();
-  } catch (const pc::program_exit&) {
-    ADD_FAILURE() << "the routine did not return";
-  }
-  *running = false;
+  harness::run_with_keys(lines, routine);
 }
 
 // Collects the editor's standard output and the speaker's changes.

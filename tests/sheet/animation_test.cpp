@@ -24,17 +24,7 @@ struct SheetAnimation : SheetTest {
   // Runs font_animation with keys; fails instead of hanging. Returns the Esc
   // and Enter flags as they were when it returned.
   uint16_t animate(const std::string& lines) {
-    pc::ns_t end = harness::keys(lines);
-    auto running = std::make_shared<bool>(true);
-    pc::schedule(end + 60'000'000'000ull, [running] {
-      if (*running) throw pc::program_exit{-1};
-    });
-    try {
-      font_animation();
-    } catch (const pc::program_exit&) {
-      ADD_FAILURE() << "font animation did not return";
-    }
-    *running = false;
+    pc::ns_t end = harness::run_with_keys(lines, font_animation, "font animation");
     const uint16_t flags = uint16_t(key_down[sc_esc].v | key_down[sc_enter].v);
     if (pc::now() < end) pc::run_until(end + 100'000'000);
     return flags;

@@ -20,14 +20,8 @@
 
 namespace sheet_test {
 
-using page_image = std::vector<uint8_t>;
-
-inline page_image snapshot(int page) {
-  page_image p(320 * 200);
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
-  return p;
-}
+using harness::page_image;
+using harness::snapshot;
 
 // Distinct values in every 32x32 region, so that moved or combined pixels show.
 inline int picture(int x, int y) { return (x * 7 + y * 13 + (x / 32) * 41) % 251 + 1; }
@@ -84,17 +78,7 @@ constexpr uint32_t keys_start_ms = 200;
 // Runs sheet_editor with keys scheduled from now; fails instead of hanging
 // if it does not return within a minute of virtual time after the keys.
 inline void run_sheet(const std::string& lines) {
-  pc::ns_t end = harness::keys(lines, keys_start_ms);
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000'000'000ull, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    sheet_editor();
-  } catch (const pc::program_exit&) {
-    ADD_FAILURE() << "the sheet editor did not return";
-  }
-  *running = false;
+  pc::ns_t end = harness::run_with_keys(lines, sheet_editor, "the sheet editor", keys_start_ms);
   // Let the rest of the keys go by, so that none reaches the next call.
   if (pc::now() < end) pc::run_until(end + 100'000'000);
 }

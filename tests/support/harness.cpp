@@ -88,6 +88,29 @@ pc::ns_t keys(const std::string& lines, uint32_t delay_ms) {
   return start + s.length;
 }
 
+pc::ns_t run_with_keys(const std::string& lines, const std::function<void()>& routine,
+                       const char* what, uint32_t delay_ms) {
+  pc::ns_t end = keys(lines, delay_ms);
+  auto running = std::make_shared<bool>(true);
+  pc::schedule(end + 60'000 * ms, [running] {
+    if (*running) throw pc::program_exit{-1};
+  });
+  try {
+    routine();
+  } catch (const pc::program_exit&) {
+    ADD_FAILURE() << what << " did not return";
+  }
+  *running = false;
+  return end;
+}
+
+page_image snapshot(int page) {
+  page_image p(320 * 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
+  return p;
+}
+
 int run(const std::string& script, const replay::options& opt) {
   std::string error;
   int status = replay::run(script, opt, &error);

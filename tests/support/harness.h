@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "frontend/replay/replay.h"
 #include "platform/machine.h"
@@ -21,6 +23,17 @@ void boot(bool main_screen = true, uint32_t memory_kb = 400);
 // returns the virtual time at which they are done. A test then calls the
 // editor routine that reads those keys.
 pc::ns_t keys(const std::string& lines, uint32_t delay_ms = 0);
+
+// Runs a routine that reads keys, with `lines` scheduled from `delay_ms` on;
+// fails the test instead of hanging when the routine has not returned a
+// minute of virtual time after the keys (`what` names it in the failure).
+// Returns when the keys are done.
+pc::ns_t run_with_keys(const std::string& lines, const std::function<void()>& routine,
+                       const char* what = "the routine", uint32_t delay_ms = 0);
+
+// A page as 320 x 200 pixel indices, row-major.
+using page_image = std::vector<uint8_t>;
+page_image snapshot(int page);
 
 // A whole run as qzx-replay does it (see replay::run).
 int run(const std::string& script, const replay::options& opt = {});
