@@ -16,6 +16,7 @@ void cursor_left();
 void cursor_right();
 void plot_cell();
 void pick_color();
+void show_colour_box(int16_t colour);
 void toggle_grid();
 
 void edit_size_dialog();

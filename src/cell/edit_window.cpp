@@ -89,17 +89,24 @@ void plot_cell() {
   }
 }
 
+// The colour box: its swatch filled on the screen page, its number composed
+// on the scratch page and copied over; the screen page is the draw page after.
+void show_colour_box(int16_t colour) {
+  select_draw_page(screen_page);
+  draw_rect(276, 5, 314, 25, colour, 1, op_copy);
+  select_draw_page(scratch_page);
+  draw_rect(292, 30, 315, 37, 24, 1, op_copy);
+  draw_number3(colour, 292, 30, scratch_page, op_transparent);
+  copy_block_fast(292, 30, 315, 37, 292, 30, scratch_page, screen_page);
+  select_draw_page(screen_page);
+}
+
 void pick_color() {
   erase_table_mark();
   cur_color = colour_under_cursor();
   table_row = int16_t(cur_color / 16);
   table_col = int16_t(cur_color % 16);
-  draw_rect(276, 5, 314, 25, cur_color, 1, op_copy);
-  select_draw_page(scratch_page);
-  draw_rect(292, 30, 315, 37, 24, 1, op_copy);
-  draw_number3(cur_color, 292, 30, scratch_page, op_transparent);
-  copy_block_fast(292, 30, 315, 37, 292, 30, scratch_page, screen_page);
-  select_draw_page(screen_page);
+  show_colour_box(cur_color);
   draw_table_mark();
   show_status();
 }

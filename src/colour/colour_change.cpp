@@ -13,17 +13,6 @@ static void rgb_of_marker(table_pos* pos) {
   if (key_down[sc_r]) rgb_change(colour_at(pos->col, pos->row));
 }
 
-// Shows colour c in the main screen's colour box.
-static void show_colour_box(int16_t c) {
-  select_draw_page(screen_page);
-  draw_rect(276, 5, 314, 25, c, 1, op_copy);
-  select_draw_page(scratch_page);
-  draw_rect(292, 30, 315, 37, 24, 1, op_copy);
-  draw_number3(c, 292, 30, scratch_page, op_transparent);
-  copy_block_fast(292, 30, 315, 37, 292, 30, scratch_page, screen_page);
-  select_draw_page(screen_page);
-}
-
 void colour_change() {
   table_pos entry = {table_col, table_row};
   int16_t entry_colour = cur_color;
