@@ -20,16 +20,12 @@ void show_cell_size() {
   copy_block_fast(178, 125, 201, 132, 178, 125, scratch_page, screen_page);
 }
 
-static void row_box(int16_t n, bool erase) {
-  int16_t top = int16_t(113 + 10 * n), bottom = int16_t(123 + 10 * n);
-  draw_hline(103, top, 215, erase ? 24 : 22, op_copy);
-  draw_hline(103, bottom, 215, erase ? 24 : 27, op_copy);
-  draw_vline(103, top, bottom, erase ? 24 : 20, op_copy);
-  draw_vline(215, top, bottom, erase ? 24 : 26, op_copy);
+void draw_row_box(int16_t n) {
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 22, 27, 20, 26);
 }
-
-void draw_row_box(int16_t n) { row_box(n, false); }
-void erase_row_box(int16_t n) { row_box(n, true); }
+void erase_row_box(int16_t n) {
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 24, 24, 24, 24);
+}
 
 // Redraws the edit window and preview for the new size, keeping the common
 // w0 x h0 part of the cell.

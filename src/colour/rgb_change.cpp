@@ -6,14 +6,15 @@
 #include "graphics/graphics.h"
 #include "shell/keyboard.h"
 #include "shell/state.h"
+#include "shell/text.h"
 
 // The frame around channel row n; erasing draws it in the window's face.
 static void channel_frame(int16_t n, bool erase) {
   int16_t top = int16_t(112 + 10 * n), bottom = int16_t(122 + 10 * n);
-  draw_hline(22, top, 155, erase ? 24 : 22, op_copy);
-  draw_hline(22, bottom, 155, erase ? 24 : 27, op_copy);
-  draw_vline(22, top, bottom, erase ? 24 : 20, op_copy);
-  draw_vline(155, top, bottom, erase ? 24 : 26, op_copy);
+  if (erase)
+    draw_frame(22, top, 155, bottom, 24, 24, 24, 24);
+  else
+    draw_frame(22, top, 155, bottom, 22, 27, 20, 26);
 }
 
 void rgb_change(int16_t index) {

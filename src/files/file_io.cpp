@@ -76,12 +76,3 @@ int16_t finish_replace(replacement* r, int16_t close_failed) {
   }
   return 0;
 }
-
-void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t text_x, int16_t text_y,
-                 const char* label, bool raised) {
-  if (raised)
-    draw_raised(x1, y1, x2, y2);
-  else
-    draw_rect(x1, y1, x2, y2, 24, 1, op_copy);
-  draw_text(label, text_x, text_y, draw_page, op_transparent);
-}

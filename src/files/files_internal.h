@@ -31,10 +31,5 @@ void abandon_replace(replacement* r);
 // -1 when the target cannot be replaced. On failure nothing is left behind.
 int16_t finish_replace(replacement* r, int16_t close_failed);
 
-// A format button of the file dialogs on the draw page: a raised panel, or
-// a flat fill of the face colour, with its label.
-void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t text_x, int16_t text_y,
-                 const char* label, bool raised);
-
 void pcx_reset();
 void listing_reset();

@@ -113,7 +113,9 @@ void repeat_pause() {
   pc::delay_loop(uint32_t(key_delay) * 500 + 1);
 }
 
-void beep(int16_t frequency) {
+void beep(int16_t frequency) { speaker_tone(frequency, 15001); }
+
+void speaker_tone(int16_t frequency, uint32_t loops) {
   // PIT channel 2, square wave, divisor low byte then high byte.
   if (frequency > 18) {
     uint16_t divisor = uint16_t(1193182 / frequency);
@@ -122,6 +124,6 @@ void beep(int16_t frequency) {
     pc::outportb(0x42, pc::hi(divisor));
     pc::outportb(0x61, uint8_t(pc::inportb(0x61) | 0x03));
   }
-  pc::delay_loop(15001);
+  pc::delay_loop(loops);
   pc::outportb(0x61, uint8_t(pc::inportb(0x61) & ~0x03));
 }

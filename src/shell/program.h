@@ -8,5 +8,7 @@ void suppress_break(int flag);
 void main_loop();
 void repeat_pause();
 
-// Sounds the PC speaker at `frequency` Hz for a counted busy-wait of 15,001.
+// Sounds the PC speaker at `frequency` Hz for a counted busy-wait of `loops`.
+void speaker_tone(int16_t frequency, uint32_t loops);
+// The short tone: 15,001 loops.
 void beep(int16_t frequency);

@@ -85,3 +85,20 @@ const char* join_path(const char* first, const char* second) {
   path_buffer[n] = 0;
   return path_buffer;
 }
+
+void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t text_x, int16_t text_y,
+                 const char* label, bool raised) {
+  if (raised)
+    draw_raised(x1, y1, x2, y2);
+  else
+    draw_rect(x1, y1, x2, y2, 24, 1, op_copy);
+  draw_text(label, text_x, text_y, draw_page, op_transparent);
+}
+
+void draw_frame(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t top, int16_t bottom,
+                int16_t left, int16_t right) {
+  draw_hline(x1, y1, x2, top, op_copy);
+  draw_hline(x1, y2, x2, bottom, op_copy);
+  draw_vline(x1, y1, y2, left, op_copy);
+  draw_vline(x2, y1, y2, right, op_copy);
+}
