@@ -50,16 +50,7 @@ struct capture {
 // minute of virtual time after `keys_end`.
 template <typename F>
 void run_modal(pc::ns_t keys_end, F&& routine) {
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(keys_end + 60'000 * ms, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    routine();
-  } catch (const pc::program_exit&) {
-    ADD_FAILURE() << "the dialog did not return";
-  }
-  *running = false;
+  harness::run_until_returns(keys_end, routine, "the dialog");
 }
 
 // Counts the bell characters the editor writes to standard output.

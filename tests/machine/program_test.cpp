@@ -105,16 +105,7 @@ void main_loop_with(const std::string& lines, const std::function<void()>& setup
     ASSERT_TRUE(replay::parse(lines, &s, &error)) << error;
     pc::schedule(start + s.length, before_exit);
   }
-  auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000 * ms, [running] {
-    if (*running) throw pc::program_exit{-1};
-  });
-  try {
-    main_loop();
-  } catch (const pc::program_exit&) {
-    ADD_FAILURE() << "the main loop did not end on Alt+X";
-  }
-  *running = false;
+  harness::run_until_returns(end, main_loop, "the main loop (ending on Alt+X)");
 }
 
 TEST(MainLoop, ArrowsMoveOncePerPressAndWrap) {

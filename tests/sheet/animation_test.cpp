@@ -10,17 +10,7 @@ namespace {
 // With 16x16 cells the frame is shown at (152, 92).
 constexpr int fa = 152, fb = 92;
 
-struct SheetAnimation : SheetTest {
-  void SetUp() override {
-    SheetTest::SetUp();
-    cell_w = cell_h = 16;
-    set_pages(sheet_page, sheet_page);
-  }
-  void m(int16_t x, int16_t y) {
-    sheet_x = x;
-    sheet_y = y;
-    toggle_mark();
-  }
+struct SheetAnimation : SheetMarksTest {
   // Runs font_animation with keys; fails instead of hanging. Returns the Esc
   // and Enter flags as they were when it returned.
   uint16_t animate(const std::string& lines) {

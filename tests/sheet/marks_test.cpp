@@ -6,18 +6,7 @@ using namespace sheet_test;
 
 namespace {
 
-struct SheetMarks : SheetTest {
-  void SetUp() override {
-    SheetTest::SetUp();
-    cell_w = cell_h = 16;
-    set_pages(sheet_page, sheet_page);
-  }
-  // M at (x, y), as the sheet editor calls it.
-  void m(int16_t x, int16_t y) {
-    sheet_x = x;
-    sheet_y = y;
-    toggle_mark();
-  }
+struct SheetMarks : SheetMarksTest {
   // The list as (x, y) per slot 0 to 10.
   std::vector<std::pair<int, int>> slots() {
     std::vector<std::pair<int, int>> s;

@@ -115,4 +115,19 @@ struct SheetTest : ::testing::Test {
   }
 };
 
+// The mark list's tests: 16x16 cells on the sheet page, marks set as M does.
+struct SheetMarksTest : SheetTest {
+  void SetUp() override {
+    SheetTest::SetUp();
+    cell_w = cell_h = 16;
+    set_pages(sheet_page, sheet_page);
+  }
+  // M at (x, y), as the sheet editor calls it.
+  void m(int16_t x, int16_t y) {
+    sheet_x = x;
+    sheet_y = y;
+    toggle_mark();
+  }
+};
+
 }  // namespace sheet_test

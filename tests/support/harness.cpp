@@ -91,8 +91,13 @@ pc::ns_t keys(const std::string& lines, uint32_t delay_ms) {
 pc::ns_t run_with_keys(const std::string& lines, const std::function<void()>& routine,
                        const char* what, uint32_t delay_ms) {
   pc::ns_t end = keys(lines, delay_ms);
+  run_until_returns(end, routine, what);
+  return end;
+}
+
+void run_until_returns(pc::ns_t keys_end, const std::function<void()>& routine, const char* what) {
   auto running = std::make_shared<bool>(true);
-  pc::schedule(end + 60'000 * ms, [running] {
+  pc::schedule(keys_end + 60'000 * ms, [running] {
     if (*running) throw pc::program_exit{-1};
   });
   try {
@@ -101,7 +106,6 @@ pc::ns_t run_with_keys(const std::string& lines, const std::function<void()>& ro
     ADD_FAILURE() << what << " did not return";
   }
   *running = false;
-  return end;
 }
 
 page_image snapshot(int page) {

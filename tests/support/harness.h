@@ -24,6 +24,12 @@ void boot(bool main_screen = true, uint32_t memory_kb = 400);
 // editor routine that reads those keys.
 pc::ns_t keys(const std::string& lines, uint32_t delay_ms = 0);
 
+// Runs a routine that reads keys already scheduled to end at `keys_end`;
+// fails the test instead of hanging when the routine has not returned a
+// minute of virtual time after that (`what` names it in the failure).
+void run_until_returns(pc::ns_t keys_end, const std::function<void()>& routine,
+                       const char* what = "the routine");
+
 // Runs a routine that reads keys, with `lines` scheduled from `delay_ms` on;
 // fails the test instead of hanging when the routine has not returned a
 // minute of virtual time after the keys (`what` names it in the failure).
