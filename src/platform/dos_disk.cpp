@@ -192,6 +192,8 @@ std::vector<entry> list(const std::string& host_dir) {
     auto k = known.find(e.host);
     if (k != known.end() && used.insert(k->second).second) e.dos = k->second;
   }
+  // Aliases of files gone since are not handed to another file this run.
+  for (const auto& [host, alias] : known) used.insert(alias);
   std::map<std::string, int> next;  // per stem, the next number to try
   for (entry& e : out) {
     if (!e.dos.empty()) continue;
@@ -203,9 +205,7 @@ std::vector<entry> list(const std::string& host_dir) {
       tail.insert(tail.begin(), '~');
       std::string alias = base.substr(0, 8 - tail.size()) + tail;
       if (!ext.empty()) alias += "." + ext;
-      bool taken_earlier = false;
-      for (const auto& [host, a] : known) taken_earlier |= a == alias && host != e.host;
-      if (!taken_earlier && used.insert(alias).second) {
+      if (used.insert(alias).second) {
         e.dos = alias;
         known[e.host] = alias;
         break;
