@@ -101,11 +101,18 @@ void bios_int10(regs& r) {
 }
 
 void bios_int16(regs& r) {
+  // Each service is a place polling loops pass once a round.
+  static detail::idle_mark wait_mark, peek_mark, shift_mark;
+  detail::g_waited += cost::bios;
   switch (hi(r.ax)) {
     case 0x00:
     case 0x10: {
       // Wait with interrupts let through: keys arrive while the clock runs.
-      while (buffer_empty()) step(cost::bios);
+      while (buffer_empty()) {
+        step(cost::bios);
+        detail::g_waited += cost::bios;
+        detail::pass(wait_mark);
+      }
       uint16_t head = peek(bda::seg, bda::kbd_head);
       r.ax = peek(bda::seg, head);
       head = uint16_t(head + 2);
@@ -115,13 +122,16 @@ void bios_int16(regs& r) {
     }
     case 0x01:
     case 0x11:
+      detail::pass(peek_mark);
       r.zf = buffer_empty();
       if (!r.zf) r.ax = peek(bda::seg, peek(bda::seg, bda::kbd_head));
       return;
     case 0x02:
+      detail::pass(shift_mark);
       r.ax = uint16_t((r.ax & 0xFF00) | peekb(bda::seg, bda::shift_flags));
       return;
     case 0x12:
+      detail::pass(shift_mark);
       r.ax = peek(bda::seg, bda::shift_flags);
       return;
   }

@@ -48,6 +48,7 @@ int error_of(int err);
 
 // Every DOS call costs a fixed time, plus a little per KB it transfers.
 inline void charge(uint32_t bytes = 0) {
+  pc::detail::g_epoch++;
   pc::step(pc::cost::dos + pc::ns_t(bytes) * 50'000 / 1024);
 }
 

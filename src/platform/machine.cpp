@@ -15,7 +15,12 @@ namespace pc {
 namespace detail {
 ns_t g_now = 0;
 ns_t g_due = ~ns_t(0);
+uint64_t g_epoch = 0;
+ns_t g_waited = 0;
 }  // namespace detail
+
+using detail::g_epoch;
+using detail::g_waited;
 
 using detail::g_due;
 using detail::g_now;
@@ -38,6 +43,7 @@ struct core_state {
   std::priority_queue<event, std::vector<event>, later> events;
   uint64_t seq = 0;
   ns_t next_pace = 0;
+  ns_t granted = 0;  // real time: the host let virtual time run idle up to here
   bool interrupts_on = true;
   bool in_handler = false;
   bool in_service = false;
@@ -53,6 +59,11 @@ core_state& core() {
 
 host_hooks default_hooks;
 host_hooks* g_host = &default_hooks;
+
+ns_t next_event() {
+  const core_state& s = core();
+  return s.events.empty() ? ~ns_t(0) : s.events.top().at;
+}
 
 bool irq_deliverable() {
   const core_state& s = core();
@@ -98,6 +109,7 @@ void detail::service() {
   core_state& s = core();
   if (s.in_service) return;
   service_guard guard;
+  g_epoch++;
   while (!s.events.empty() && s.events.top().at <= g_now) {
     event e = s.events.top();
     s.events.pop();
@@ -111,6 +123,7 @@ void detail::service() {
 }
 
 void host_hooks::pace(ns_t) {}
+ns_t host_hooks::halt(ns_t, ns_t until) { return until; }
 void host_hooks::speaker(bool, double) {}
 void host_hooks::std_out(const char* data, size_t n) {
   std::fwrite(data, 1, n, stdout);
@@ -124,6 +137,9 @@ void machine_reset(const machine_config& cfg) {
   s.seq = 0;
   g_now = 0;
   s.next_pace = pace_interval;
+  s.granted = 0;
+  g_epoch++;
+  g_waited = 0;
   s.interrupts_on = true;
   s.in_handler = false;
   s.in_service = false;
@@ -142,10 +158,12 @@ const machine_config& config() { return core().cfg; }
 void set_host(host_hooks* h) { g_host = h ? h : &default_hooks; }
 host_hooks& host() { return *g_host; }
 ns_t now() { return g_now; }
+ns_t waited() { return g_waited; }
 
 void schedule(ns_t at, std::function<void()> fn) {
   core_state& s = core();
   s.events.push(event{at, s.seq++, std::move(fn)});
+  g_epoch++;
   if (!s.in_service) recompute_due();
 }
 
@@ -160,6 +178,7 @@ void run_until(ns_t t) {
 
 void raise_irq(int n) {
   core().pending_irqs |= 1u << n;
+  g_epoch++;
   if (!core().in_service) recompute_due();
 }
 
@@ -172,6 +191,8 @@ uint8_t* conventional_memory() { return core().memory.data(); }
 
 uint8_t inportb(uint16_t port) {
   step(cost::port);
+  g_epoch++;
+  if (port == 0x3DA) g_waited += cost::port;  // the retrace wait
   if (port >= 0x3C0 && port <= 0x3DF) return vga_in(port);
   if (port == 0x60 || port == 0x61 || port == 0x64) return kbd_in(port);
   if (port >= 0x40 && port <= 0x43) return pit_in(port);
@@ -180,6 +201,7 @@ uint8_t inportb(uint16_t port) {
 
 void outportb(uint16_t port, uint8_t value) {
   step(cost::port);
+  g_epoch++;
   if (port >= 0x3C0 && port <= 0x3DF) return vga_out(port, value);
   if (port == 0x60 || port == 0x61 || port == 0x64) return kbd_out(port, value);
   if (port >= 0x40 && port <= 0x43) return pit_out(port, value);
@@ -193,11 +215,13 @@ void outport(uint16_t port, uint16_t value) {
 
 uint8_t vga_read(uint16_t offset) {
   step(cost::vram);
+  g_epoch++;  // loads the latches
   return vga_mem_read(offset);
 }
 
 void vga_write(uint16_t offset, uint8_t value) {
   step(cost::vram);
+  g_epoch++;
   vga_mem_write(offset, value);
 }
 
@@ -210,6 +234,7 @@ uint8_t peekb(uint16_t seg, uint16_t off) {
 
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
   step(cost::mem);
+  g_epoch++;
   core().memory[linear(seg, off)] = value;
 }
 
@@ -221,19 +246,25 @@ uint16_t peek(uint16_t seg, uint16_t off) {
 
 void poke(uint16_t seg, uint16_t off, uint16_t value) {
   step(cost::mem);
+  g_epoch++;
   auto& m = core().memory;
   m[linear(seg, off)] = lo(value);
   m[linear(seg, uint16_t(off + 1))] = hi(value);
 }
 
-uint8_t* far_ptr(uint16_t seg, uint16_t off) { return core().memory.data() + linear(seg, off); }
+uint8_t* far_ptr(uint16_t seg, uint16_t off) {
+  g_epoch++;  // the caller may write through it
+  return core().memory.data() + linear(seg, off);
+}
 
 void disable() {
   step(cost::mem);
+  g_epoch++;
   core().interrupts_on = false;
 }
 
 void enable() {
+  g_epoch++;
   core().interrupts_on = true;
   if (!core().in_service) recompute_due();
   step(cost::mem);
@@ -241,22 +272,56 @@ void enable() {
 
 void chain_interrupt(isr_t h) {
   step(cost::mem);
+  g_epoch++;
   if (h) h();
 }
 
 void int86(uint8_t intno, regs& r) {
   step(cost::bios);
+  if (intno != 0x16) g_epoch++;  // the keyboard services only read, but for 00h
   if (intno == 0x10) bios_int10(r);
   if (intno == 0x16) bios_int16(r);
 }
 
+// In real time the host sleeps through the wait (and may end it early to
+// deliver a key); in virtual time the clock jumps from event to event.
 void delay_loop(uint32_t iterations) {
+  core_state& s = core();
   ns_t end = g_now + ns_t(iterations) * cost::loop;
-  while (g_due <= end && !core().in_service) {
+  g_waited += end - g_now;
+  while (!s.in_service) {
+    if (s.cfg.mode == pacing::real_time) {
+      ns_t reached = g_host->halt(g_now, std::min(end, next_event()));
+      if (reached > g_now) g_now = std::min(reached, end);
+      recompute_due();
+    }
+    if (g_due > end) break;
     if (g_now < g_due) g_now = g_due;
     detail::service();
   }
   if (g_now < end) g_now = end;
+}
+
+// Every round between two passes of the mark took `period` and changed
+// nothing, so the next ones would too until something is due: skip the
+// whole rounds that end before it. In real time the host first sleeps
+// until then, or less when one of its events comes.
+void detail::idle_round(ns_t period) {
+  core_state& s = core();
+  if (s.in_service || period == 0 || irq_deliverable()) return;
+  ns_t limit = next_event();
+  if (s.cfg.mode == pacing::real_time) {
+    if (g_now + period >= s.granted) {
+      s.granted = g_host->halt(g_now, limit);
+      limit = next_event();
+    }
+    limit = std::min(limit, s.granted);
+  }
+  if (limit <= g_now + period) return;
+  ns_t skip = (limit - g_now - 1) / period * period;
+  g_now += skip;
+  g_waited += skip;
+  recompute_due();
 }
 
 }  // namespace pc

@@ -35,6 +35,12 @@ struct host_hooks {
   // front end sleeps while virtual time is ahead of the wall clock, handles
   // its window's events and presents frames.
   virtual void pace(ns_t now);
+  // Real-time mode: the program has nothing to do until virtual time
+  // `until` (all ones: until a host event). The host handles its pending
+  // events, or sleeps until then or until an event comes, and returns the
+  // virtual time that may pass (from `now` to `until`). The default lets
+  // all of it pass at once.
+  virtual ns_t halt(ns_t now, ns_t until);
   // The speaker's square wave changed: on/off and frequency in Hz.
   virtual void speaker(bool on, double hz);
   // Bytes the program writes to standard output.
@@ -50,6 +56,8 @@ void set_host(host_hooks* h);  // nullptr restores the defaults
 host_hooks& host();
 
 ns_t now();
+// Virtual time the program has spent waiting (polls, busy-waits, halts).
+ns_t waited();
 // Run `fn` on the program's thread at the first platform operation at or
 // after virtual time `at`.
 void schedule(ns_t at, std::function<void()> fn);

@@ -21,9 +21,35 @@ inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
 namespace detail {
-extern ns_t g_now;  // the virtual clock
-extern ns_t g_due;  // earliest time at which something is pending
-void service();     // delivers whatever is due
+extern ns_t g_now;       // the virtual clock
+extern ns_t g_due;       // earliest time at which something is pending
+extern uint64_t g_epoch;  // changes whenever anything changes the machine's state
+extern ns_t g_waited;    // virtual time spent polling, busy-waiting and halted
+void service();          // delivers whatever is due
+
+// A place the program passes on every round of a polling loop. When the
+// last two rounds changed nothing and took the same time, the program only
+// waits: idle_round() lets the clock jump over the rounds that would run
+// before the next due event, exactly as if they had run.
+struct idle_mark {
+  ns_t last = 0;
+  ns_t period = 0;
+  uint64_t epoch = ~uint64_t(0);
+};
+void idle_round(ns_t period);
+inline void pass(idle_mark& m) {
+  if (m.epoch == g_epoch) {
+    ns_t d = g_now - m.last;
+    if (d == m.period)
+      idle_round(d);
+    else
+      m.period = d;
+  } else {
+    m.epoch = g_epoch;
+    m.period = 0;
+  }
+  m.last = g_now;
+}
 }  // namespace detail
 
 // Let `c` nanoseconds of virtual time pass.
@@ -37,12 +63,16 @@ inline void step(ns_t c) {
 // polls still lets time pass and interrupts arrive.
 struct polled_word {
   uint16_t v = 0;
+  mutable detail::idle_mark mark;
   operator uint16_t() const {
     step(cost::key_poll);
+    detail::g_waited += cost::key_poll;
+    detail::pass(mark);
     return v;
   }
   polled_word& operator=(uint16_t x) {
     step(cost::mem);
+    detail::g_epoch++;
     v = x;
     return *this;
   }

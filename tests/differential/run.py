@@ -114,6 +114,8 @@ def main():
     args = p.parse_args()
     args.replay, args.shim = os.path.abspath(args.replay), os.path.abspath(args.shim)
     args.fonts = os.path.abspath(args.fonts)
+    if not os.path.isfile(args.shim):
+        sys.exit(f"no shim library at {args.shim}")
     lines = []
     with tempfile.TemporaryDirectory() as top:
         for name, scripts in cases.cases().items():
