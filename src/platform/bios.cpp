@@ -27,7 +27,7 @@ ns_t tick_due(uint64_t n) {
 }
 
 void schedule_tick(uint64_t gen) {
-  schedule(tick_due(bios.ticks + 1), [gen] {
+  schedule_quiet(tick_due(bios.ticks + 1), [gen] {
     if (gen != bios.generation) return;  // a later power-on replaced this timer
     bios.ticks++;
     raise_irq(0);

@@ -3,10 +3,15 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/machine.h"
 
 namespace pc {
+
+// An event the host need not wake for while the program polls without
+// looking at the tick count (the BIOS timer tick).
+void schedule_quiet(ns_t at, std::function<void()> fn);
 
 // VGA: ports 3C0h-3DFh, display memory, mode sets from the BIOS.
 void vga_reset();

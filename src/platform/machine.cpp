@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <queue>
 #include <vector>
 
 #include "platform/devices.h"
@@ -31,6 +30,7 @@ struct event {
   ns_t at;
   uint64_t seq;
   std::function<void()> fn;
+  bool quiet;  // the host need not wake for it (see schedule_quiet)
 };
 struct later {
   bool operator()(const event& a, const event& b) const {
@@ -40,7 +40,8 @@ struct later {
 
 struct core_state {
   machine_config cfg;
-  std::priority_queue<event, std::vector<event>, later> events;
+  std::vector<event> events;  // a heap, the earliest on top
+  ns_t tick_read_at = 0;      // the program last read the BIOS tick count
   uint64_t seq = 0;
   ns_t next_pace = 0;
   ns_t granted = 0;  // real time: the host let virtual time run idle up to here
@@ -62,8 +63,18 @@ host_hooks* g_host = &default_hooks;
 
 ns_t next_event() {
   const core_state& s = core();
-  return s.events.empty() ? ~ns_t(0) : s.events.top().at;
+  return s.events.empty() ? ~ns_t(0) : s.events.front().at;
 }
+
+// The first event the host must wake for: quiet events change nothing the
+// program looks at while it polls without reading the tick count.
+ns_t next_loud_event() {
+  ns_t at = ~ns_t(0);
+  for (const event& e : core().events)
+    if (!e.quiet) at = std::min(at, e.at);
+  return at;
+}
+
 
 bool irq_deliverable() {
   const core_state& s = core();
@@ -73,10 +84,18 @@ bool irq_deliverable() {
 void recompute_due() {
   core_state& s = core();
   ns_t due = ~ns_t(0);
-  if (!s.events.empty()) due = s.events.top().at;
+  if (!s.events.empty()) due = s.events.front().at;
   if (s.cfg.mode == pacing::real_time) due = std::min(due, s.next_pace);
   if (irq_deliverable()) due = g_now;
   g_due = due;
+}
+
+void push_event(ns_t at, std::function<void()> fn, bool quiet) {
+  core_state& s = core();
+  s.events.push_back(event{at, s.seq++, std::move(fn), quiet});
+  std::push_heap(s.events.begin(), s.events.end(), later());
+  g_epoch++;
+  if (!s.in_service) recompute_due();
 }
 
 void deliver_irqs() {
@@ -110,9 +129,10 @@ void detail::service() {
   if (s.in_service) return;
   service_guard guard;
   g_epoch++;
-  while (!s.events.empty() && s.events.top().at <= g_now) {
-    event e = s.events.top();
-    s.events.pop();
+  while (!s.events.empty() && s.events.front().at <= g_now) {
+    std::pop_heap(s.events.begin(), s.events.end(), later());
+    event e = std::move(s.events.back());
+    s.events.pop_back();
     e.fn();
   }
   deliver_irqs();
@@ -133,11 +153,12 @@ void host_hooks::std_out(const char* data, size_t n) {
 void machine_reset(const machine_config& cfg) {
   core_state& s = core();
   s.cfg = cfg;
-  s.events = {};
+  s.events.clear();
   s.seq = 0;
   g_now = 0;
   s.next_pace = pace_interval;
   s.granted = 0;
+  s.tick_read_at = 0;
   g_epoch++;
   g_waited = 0;
   s.interrupts_on = true;
@@ -160,12 +181,8 @@ host_hooks& host() { return *g_host; }
 ns_t now() { return g_now; }
 ns_t waited() { return g_waited; }
 
-void schedule(ns_t at, std::function<void()> fn) {
-  core_state& s = core();
-  s.events.push(event{at, s.seq++, std::move(fn)});
-  g_epoch++;
-  if (!s.in_service) recompute_due();
-}
+void schedule(ns_t at, std::function<void()> fn) { push_event(at, std::move(fn), false); }
+void schedule_quiet(ns_t at, std::function<void()> fn) { push_event(at, std::move(fn), true); }
 
 void run_until(ns_t t) {
   while (g_due <= t) {
@@ -227,9 +244,17 @@ void vga_write(uint16_t offset, uint8_t value) {
 
 static uint32_t linear(uint16_t seg, uint16_t off) { return (uint32_t(seg) * 16 + off) & 0xFFFFF; }
 
+// The BIOS tick count (0040:006C, a dword): a program that reads it while it
+// polls waits for ticks.
+void note_tick_read(uint32_t at) {
+  if (at - 0x46C < 4) core().tick_read_at = g_now;
+}
+
 uint8_t peekb(uint16_t seg, uint16_t off) {
   step(cost::mem);
-  return core().memory[linear(seg, off)];
+  uint32_t at = linear(seg, off);
+  note_tick_read(at);
+  return core().memory[at];
 }
 
 void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
@@ -240,6 +265,8 @@ void pokeb(uint16_t seg, uint16_t off, uint8_t value) {
 
 uint16_t peek(uint16_t seg, uint16_t off) {
   step(cost::mem);
+  note_tick_read(linear(seg, uint16_t(off + 1)));
+  note_tick_read(linear(seg, off));
   const auto& m = core().memory;
   return uint16_t(m[linear(seg, off)] | m[linear(seg, uint16_t(off + 1))] << 8);
 }
@@ -290,14 +317,15 @@ void delay_loop(uint32_t iterations) {
   ns_t end = g_now + ns_t(iterations) * cost::loop;
   g_waited += end - g_now;
   while (!s.in_service) {
-    if (s.cfg.mode == pacing::real_time) {
-      ns_t reached = g_host->halt(g_now, std::min(end, next_event()));
-      if (reached > g_now) g_now = std::min(reached, end);
-      recompute_due();
+    ns_t upto = end;
+    if (s.cfg.mode == pacing::real_time)
+      upto = std::min(end, std::max(g_now, g_host->halt(g_now, std::min(end, next_loud_event()))));
+    while (g_due <= upto && !s.in_service) {
+      if (g_now < g_due) g_now = g_due;
+      detail::service();
     }
-    if (g_due > end) break;
-    if (g_now < g_due) g_now = g_due;
-    detail::service();
+    if (g_now < upto) g_now = upto;
+    if (g_now >= end) break;
   }
   if (g_now < end) g_now = end;
 }
@@ -312,7 +340,8 @@ void detail::idle_round(ns_t period) {
   ns_t limit = next_event();
   if (s.cfg.mode == pacing::real_time) {
     if (g_now + period >= s.granted) {
-      s.granted = g_host->halt(g_now, limit);
+      bool ticks_matter = g_now - s.tick_read_at <= period;
+      s.granted = g_host->halt(g_now, ticks_matter ? limit : next_loud_event());
       limit = next_event();
     }
     limit = std::min(limit, s.granted);

@@ -4,6 +4,10 @@
 #   window.sh QZX close-unsaved a plot, then closing the window (SIGTERM, which
 #                               SDL delivers as a close) asks first; closing
 #                               again changes nothing; "yes" ends with status 0
+#   window.sh QZX early-key     Enter the moment the window appears skips the
+#                               title (a plot 1.2 s later, long before the title
+#                               would end by itself, is on the main screen:
+#                               closing asks), then as close-unsaved
 #   window.sh QZX no-display    without a display: a message and a failure status
 # Exits 77 (skipped) when there is no Xvfb.
 set -u
@@ -49,7 +53,13 @@ for _ in $(seq 100); do
 done
 [ -n "$win" ] || fail "the editor's window did not appear"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
-sleep 3.5  # past the title picture: the main loop is running
+if [ "$mode" = early-key ]; then
+  xdotool key Return
+  sleep 1.2
+  mode=close-unsaved
+else
+  sleep 3.5  # past the title picture: the main loop is running
+fi
 
 case "$mode" in
   alt-x)

@@ -11,19 +11,29 @@ namespace sdl_front {
 namespace {
 
 constexpr pc::ns_t ms = 1'000'000;
-constexpr pc::ns_t frame_interval = 15 * ms;  // presents at most about 66 frames a second
-constexpr pc::ns_t max_lag = 100 * ms;        // behind the wall clock by more: do not catch up
-// Virtual time may run this far ahead before the host sleeps, so that the
-// window wakes about 60 times a second rather than at every pace call.
-constexpr pc::ns_t sleep_ahead = 12 * ms;
-constexpr pc::ns_t pump_interval = 10 * ms;  // events are read at least this often
+// Waiting keeps the wall clock's pace unless work in between put virtual time
+// further ahead than this (then the work is let off) or the host fell behind
+// by more (then it does not try to catch up).
+constexpr pc::ns_t slack_ahead = 15 * ms;
+constexpr pc::ns_t slack_behind = 50 * ms;
+// During long work events are read this often; otherwise keys go in when the
+// editor next waits for them, as a key pressed while a DOS program is busy
+// does (a key pressed as the window appears is then not flushed by the
+// start-up).
+constexpr pc::ns_t pump_interval = 50 * ms;
 constexpr pc::ns_t close_hold = 150 * ms;    // how long closing holds Alt+X down
 constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
+constexpr pc::ns_t never = ~pc::ns_t(0);
 
 }  // namespace
 
 window_host::window_host(window& win, speaker_sound& sound)
-    : win_(win), sound_(sound), wall_base_(SDL_GetPerformanceCounter()), frame_(320 * 200) {
+    : win_(win),
+      sound_(sound),
+      counter_base_(SDL_GetPerformanceCounter()),
+      frame_(320 * 200),
+      shown_(320 * 200, 0) {
+  last_pump_ = wall_ns();
   // For measurements: QZX_FRAME_LOG names a file that gets one line per
   // presented frame, the wall clock in ns since the epoch and a hash of the
   // picture.
@@ -44,40 +54,93 @@ void window_host::log_frame() {
 }
 
 pc::ns_t window_host::wall_ns() const {
-  Uint64 ticks = SDL_GetPerformanceCounter() - wall_base_;
+  Uint64 ticks = SDL_GetPerformanceCounter() - counter_base_;
   Uint64 freq = SDL_GetPerformanceFrequency();
   return pc::ns_t(ticks / freq) * 1'000'000'000 + pc::ns_t(ticks % freq) * 1'000'000'000 / freq;
 }
 
-void window_host::pace(pc::ns_t now) {
-  now_ = now;
-  pc::ns_t virt = now - virtual_base_, wall = wall_ns();
-  if (wall > virt + max_lag) {  // the editor fell behind (a slow host): start afresh
-    virtual_base_ = now;
-    wall_base_ = SDL_GetPerformanceCounter();
-    virt = wall = last_pump_ = 0;
+// Keeps the mapping of virtual to wall time while it is within the slack,
+// else starts it afresh at this moment.
+void window_host::sync(pc::ns_t now) {
+  int64_t wall = int64_t(wall_ns()), shown = wall_of(now);
+  if (shown > wall + int64_t(slack_ahead) || shown + int64_t(slack_behind) < wall) {
+    virt_anchor_ = now;
+    wall_anchor_ = pc::ns_t(wall);
   }
-  SDL_Event e;
-  if (virt > wall + sleep_ahead) {
-    // Sleep until the wall clock catches up; a key press wakes the wait early.
-    while (virt > wall) {
-      if (SDL_WaitEventTimeout(&e, int((virt - wall + ms - 1) / ms))) handle(e);
-      wall = wall_ns();
-    }
-    last_pump_ = wall;
-  } else if (wall >= last_pump_ + pump_interval || wall < last_pump_) {
-    while (SDL_PollEvent(&e)) handle(e);
-    last_pump_ = wall;
-  }
-  maybe_present();
 }
 
-void window_host::maybe_present() {
-  if (!pc::picture_changed()) return;
-  pc::ns_t wall = wall_ns();
-  if (wall - last_present_ < frame_interval && wall >= last_present_) return;
-  last_present_ = wall;
+// Handles the window's pending events; true if there were any.
+bool window_host::pump() {
+  SDL_Event e;
+  bool any = false;
+  while (SDL_PollEvent(&e)) {
+    handle(e);
+    any = true;
+  }
+  last_pump_ = wall_ns();
+  return any;
+}
+
+// Sleeps until the wall clock reaches the deadline (never: no deadline) or
+// an event comes; true when an event came.
+bool window_host::sleep_until(int64_t deadline) {
+  for (;;) {
+    int timeout = -1;
+    if (deadline != int64_t(never)) {
+      int64_t left = deadline - int64_t(wall_ns());
+      if (left <= 0) return false;
+      timeout = int((left + int64_t(ms) - 1) / int64_t(ms));
+    }
+    if (SDL_WaitEventTimeout(nullptr, timeout)) return true;
+    if (timeout < 0) return true;
+  }
+}
+
+// The editor waits: show what it drew, then sleep until `until` comes on
+// the wall clock or a host event does, and let that much virtual time pass.
+pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
+  now_ = now;
+  if (pump()) {  // the keys go in at this moment; the machine runs on at once
+    present_if_changed();
+    return now;
+  }
+  present_if_changed();
+  sound_.rest();
+  sync(now);
+  int64_t deadline = until == never ? int64_t(never) : wall_of(until);
+  if (!sleep_until(deadline)) return until;
+  int64_t passed = int64_t(wall_ns()) - wall_of(now);
+  if (passed <= 0) return now;
+  return until - now < pc::ns_t(passed) ? until : now + pc::ns_t(passed);
+}
+
+// Called every few milliseconds of virtual time. Work runs on at host speed,
+// reading the window's events only when it goes on for long; a stretch spent
+// mostly polling (a busy-wait the machine cannot see through, such as the
+// retrace) keeps the wall clock's pace like any other wait. Neither takes
+// keys in: the program gets them when it next waits for them.
+void window_host::pace(pc::ns_t now) {
+  now_ = now;
+  pc::ns_t waited = pc::waited() - paced_waited_, ran = now - paced_virtual_;
+  paced_waited_ = pc::waited();
+  paced_virtual_ = now;
+  sync(now);
+  if (2 * waited >= ran) {
+    present_if_changed();
+    sleep_until(wall_of(now));
+  } else if (wall_ns() >= last_pump_ + pump_interval) {
+    pump();
+  }
+}
+
+// Presents the picture when it differs from the one on screen.
+void window_host::present_if_changed() {
+  if (!pc::picture_changed() && !force_present_) return;
+  force_present_ = false;
   pc::scan_out(frame_.data());
+  if (overlay_) overlay_(frame_.data());
+  if (frame_ == shown_) return;
+  shown_ = frame_;
   win_.present(frame_.data());
   if (frame_log_) log_frame();
 }

@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+
+#include <unistd.h>
 
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
@@ -21,9 +24,41 @@ bool shows_nothing(const char* driver) {
          std::strcmp(driver, "evdev") == 0;
 }
 
+// For measurements: QZX_STARTUP_LOG set prints how long each step of the
+// start took, in ms since the process started.
+struct startup_log {
+  bool on = std::getenv("QZX_STARTUP_LOG") != nullptr;
+  void step(const char* what) const {
+    if (!on) return;
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    std::fprintf(stderr, "qzx: %-14s %8.2f ms\n", what, ms_since_start(t));
+  }
+  static double ms_since_start(const timespec& t) {
+    // The process's start time, from /proc, in clock ticks since boot.
+    static double start_ms = [] {
+      unsigned long long ticks = 0;
+      if (FILE* f = std::fopen("/proc/self/stat", "r")) {
+        char buf[1024];
+        size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+        buf[n] = 0;
+        std::fclose(f);
+        const char* p = std::strrchr(buf, ')');
+        for (int field = 2; p && *p && field < 22; p++)
+          if (*p == ' ') field++;
+        if (p) ticks = std::strtoull(p, nullptr, 10);
+      }
+      return double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
+    }();
+    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6 - start_ms;
+  }
+};
+
 }  // namespace
 
 int main(int, char**) {
+  startup_log log;
+  log.step("exec");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
     return 1;
@@ -33,9 +68,11 @@ int main(int, char**) {
     SDL_Quit();
     return 1;
   }
+  log.step("SDL_Init");
   int status = 1;
   {
     sdl_front::window win;
+    log.step("window");
     if (!win.ok()) {
       std::fprintf(stderr, "qzx: cannot open a window: %s\n", win.error().c_str());
       SDL_Quit();
@@ -50,6 +87,7 @@ int main(int, char**) {
     pc::machine_reset(cfg);
     sdl_front::window_host host(win, sound);
     pc::set_host(&host);
+    log.step("machine");
     try {
       status = qzx_main();
     } catch (const pc::program_exit& e) {

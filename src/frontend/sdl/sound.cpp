@@ -7,8 +7,12 @@ constexpr int16_t amplitude = 6000;
 constexpr size_t max_queued = 64;  // tones waiting to be played; older ones are dropped
 }  // namespace
 
-speaker_sound::speaker_sound() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+speaker_sound::speaker_sound() = default;
+
+bool speaker_sound::open_device() {
+  if (tried_) return device_ != 0;
+  tried_ = true;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{}, got{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -17,14 +21,24 @@ speaker_sound::speaker_sound() {
   want.callback = callback;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) return;
+  if (device_ == 0) return false;
   rate_ = got.freq;
-  SDL_PauseAudioDevice(device_, 0);
+  return true;
 }
 
 speaker_sound::~speaker_sound() {
   if (device_) SDL_CloseAudioDevice(device_);
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void speaker_sound::rest() {
+  if (!playing_) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    if (!tones_.empty()) return;
+  }
+  SDL_PauseAudioDevice(device_, 1);
+  playing_ = false;
 }
 
 void speaker_sound::close_open_tone() {
@@ -36,14 +50,20 @@ void speaker_sound::close_open_tone() {
 }
 
 void speaker_sound::set(bool on, double hz) {
-  if (!device_) return;
-  std::lock_guard<std::mutex> hold(lock_);
-  close_open_tone();
-  if (!on || hz <= 0) return;
-  if (tones_.size() >= max_queued) tones_.pop_front();
-  tones_.push_back(tone{hz, -1});
-  open_ = true;
-  open_since_ = SDL_GetPerformanceCounter();
+  if (!device_ && (!on || !open_device())) return;
+  {
+    std::lock_guard<std::mutex> hold(lock_);
+    close_open_tone();
+    if (!on || hz <= 0) return;
+    if (tones_.size() >= max_queued) tones_.pop_front();
+    tones_.push_back(tone{hz, -1});
+    open_ = true;
+    open_since_ = SDL_GetPerformanceCounter();
+  }
+  if (!playing_) {
+    SDL_PauseAudioDevice(device_, 0);
+    playing_ = true;
+  }
 }
 
 void speaker_sound::callback(void* self, Uint8* stream, int len) {

@@ -1,6 +1,7 @@
 // The PC speaker as an SDL audio square wave. Each tone plays for as long as
 // the speaker was on, even when that is shorter than one audio buffer; with
-// no audio device the speaker is silent.
+// no audio device the speaker is silent. The device is opened at the first
+// tone and paused while nothing sounds, so a silent editor costs nothing.
 #pragma once
 
 #include <SDL.h>
@@ -20,6 +21,8 @@ class speaker_sound {
 
   // The speaker changed; `on` with its frequency in Hz.
   void set(bool on, double hz);
+  // Pauses the device once every tone has been played.
+  void rest();
 
  private:
   struct tone {
@@ -30,8 +33,11 @@ class speaker_sound {
   static void callback(void* self, Uint8* stream, int len);
   void fill(int16_t* out, int n);
   void close_open_tone();
+  bool open_device();
 
   SDL_AudioDeviceID device_ = 0;
+  bool tried_ = false;    // opening was tried (it is not tried again)
+  bool playing_ = false;  // the device is not paused
   int rate_ = 0;
   std::mutex lock_;
   std::deque<tone> tones_;

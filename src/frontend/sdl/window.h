@@ -1,6 +1,12 @@
 // The editor's window: the 320x200 picture in the 4:3 shape of a VGA monitor
 // (pixels 1.2 times as tall as wide), sharp, letterboxed in a window that
 // can be resized and made full-screen.
+//
+// Pictures go to the window's own surface through a nearest-neighbour
+// scaled blit: on a display without a GPU that is several times cheaper than
+// an accelerated renderer on a software GL, needs no extra threads and never
+// makes SDL replace the window. QZX_RENDER=renderer picks SDL's renderer
+// instead (for measuring the two).
 #pragma once
 
 #include <SDL.h>
@@ -19,19 +25,27 @@ class window {
   window(const window&) = delete;
   window& operator=(const window&) = delete;
 
-  bool ok() const { return renderer_ != nullptr && texture_ != nullptr; }
+  bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
 
-  // Shows the picture: 320 x 200 pixels of 0xRRGGBB.
+  // Shows a composed picture: 320 x 200 pixels of 0xRRGGBB (the machine's
+  // picture with whatever the host draws over it).
   void present(const uint32_t* rgb);
   // Shows the last picture again (after a resize or an expose).
   void refresh();
   void toggle_fullscreen();
 
  private:
+  bool open_renderer();
+  void draw_surface();
+  void draw_renderer();
+
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;  // only with QZX_RENDER=renderer
   SDL_Texture* texture_ = nullptr;
+  SDL_Surface* picture_ = nullptr;  // wraps pixels_
+  std::vector<uint32_t> pixels_;
+  bool ok_ = false;
   std::string error_;
 };
 
