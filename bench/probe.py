@@ -8,7 +8,8 @@ is added to the figures. Prints one JSON object of figures.
 
   --start-key K     key sent the moment the window is mapped (QZX: skip the title)
   --setup K,K,...   keys sent after start-up, before the measurements (e.g. enter a mode)
-  --key K --back K  the measured key and the one that undoes it (alternated)
+  --keys K:B,...    the measured key and the one that undoes it (alternated);
+                    the first pair that changes the picture is used
   --presses N       measured presses (default 30)
   --idle S          seconds of idle CPU measurement (default 20)
   --hold S          seconds a key is held for the typematic CPU figure (default 5)
@@ -23,7 +24,7 @@ import subprocess
 import sys
 import time
 
-from Xlib import X, XK, display
+from Xlib import X, XK, display, error
 from Xlib.ext import xtest
 
 
@@ -63,9 +64,17 @@ class Probe:
         return [w for _, w in found]
 
     def image(self, w, box=None):
-        g = w.get_geometry()
-        x, y, bw, bh = box if box else (0, 0, g.width, g.height)
-        return w.get_image(x, y, bw, bh, X.ZPixmap, 0xFFFFFFFF).data
+        """The pixels of window w (or of a box of it); None when it is gone
+        (a program that replaces its window: see `replaced`)."""
+        try:
+            g = w.get_geometry()
+            x, y, bw, bh = box if box else (0, 0, g.width, g.height)
+            return w.get_image(x, y, bw, bh, X.ZPixmap, 0xFFFFFFFF).data
+        except error.XError:
+            self.replaced = True
+            return None
+
+    replaced = False
 
     def key(self, name, down):
         code = self.d.keysym_to_keycode(XK.string_to_keysym(name))
@@ -135,12 +144,17 @@ def settled_image(p, w):
         last = img
 
 
-def wait_stable(p, w, since, quiet_ms=700, limit_ms=15000):
+def wait_stable(p, pid, w, since, quiet_ms=700, limit_ms=15000):
     """Polls the whole window until it stops changing for quiet_ms; returns
     the time (ms after `since`) of the first poll that showed the final picture."""
     last, last_change = None, now_ms()
     while now_ms() - since < limit_ms:
         img = p.image(w)
+        if img is None:  # replaced: go on with the new one
+            ws = p.windows_of(pid)
+            if ws:
+                w = ws[0]
+            continue
         t = now_ms()
         if img != last:
             last, last_change = img, t
@@ -154,8 +168,7 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--start-key")
     ap.add_argument("--setup", default="")
-    ap.add_argument("--key", required=True)
-    ap.add_argument("--back", required=True)
+    ap.add_argument("--keys", required=True)
     ap.add_argument("--presses", type=int, default=30)
     ap.add_argument("--idle", type=float, default=20)
     ap.add_argument("--hold", type=float, default=5)
@@ -180,7 +193,7 @@ def main():
         p.focus(win)
         if a.start_key:
             p.tap(a.start_key)
-        out["startup_ms"] = wait_stable(p, win, t0)
+        out["startup_ms"] = wait_stable(p, proc.pid, win, t0)
         win = p.windows_of(proc.pid)[0]  # the same one unless the program replaced it
         p.focus(win)
         for k in filter(None, a.setup.split(",")):
@@ -190,11 +203,28 @@ def main():
 
         # Where the measured key changes the picture.
         g = win.get_geometry()
-        before = settled_image(p, win)
-        p.tap(a.key)
-        box = changed_box(before, settled_image(p, win), g.width, g.height)
+        box = None
+        for pair in a.keys.split(","):
+            a.key, a.back = pair.split(":")
+            before = settled_image(p, win)
+            p.tap(a.key)
+            box = changed_box(before, settled_image(p, win), g.width, g.height)
+            if not box:
+                continue
+            # The pair must change the box back and forth, not just once (a
+            # first key may only close a splash picture).
+            flips = 0
+            for k in (a.back, a.key):
+                ref = p.image(win, box)
+                p.tap(k)
+                settled_image(p, win)
+                flips += p.image(win, box) != ref
+            if flips == 2:
+                break
+            box = None
         if not box:
-            sys.exit(f"probe: {a.key} changed nothing in the window")
+            sys.exit(f"probe: none of {a.keys} changed the window")
+        out["key"] = a.key
         p.tap(a.back)
         time.sleep(0.6)
 
@@ -227,6 +257,7 @@ def main():
         out["peak_kib"] = status_field(proc.pid, "VmHWM")
         out["threads"] = status_field(proc.pid, "Threads")
         out["box"] = box
+        out["window_replaced"] = p.replaced
     finally:
         proc.terminate()
         try:

@@ -3,7 +3,6 @@
 // both separators, names matched without regard to case or through aliases).
 #include "platform/dos_disk.h"
 
-#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -138,8 +137,11 @@ walk_state walk(std::vector<std::string> start, const std::vector<std::string>& 
     const entry* e = lookup(entries, p);
     if (!e) break;
     w.host.push_back(e->host);
-    w.st = e->st;
-    w.is_dir = S_ISDIR(e->st.st_mode);
+    if (stat(join(w.host).c_str(), &w.st) != 0) {  // gone since it was listed
+      w.host.pop_back();
+      break;
+    }
+    w.is_dir = S_ISDIR(w.st.st_mode);
   }
   return w;
 }
@@ -165,18 +167,7 @@ bool fits_83(const std::string& name) {
 
 std::vector<entry> list(const std::string& host_dir) {
   std::vector<entry> out;
-  DIR* d = opendir(host_dir.c_str());
-  if (!d) return out;
-  while (dirent* de = readdir(d)) {
-    std::string name = de->d_name;
-    if (name == "." || name == "..") continue;
-    entry e{name, "", {}};
-    std::string full = host_dir == "/" ? "/" + name : host_dir + "/" + name;
-    if (stat(full.c_str(), &e.st) != 0) continue;
-    if (!S_ISDIR(e.st.st_mode) && !S_ISREG(e.st.st_mode)) continue;
-    out.push_back(std::move(e));
-  }
-  closedir(d);
+  for (dir_entry& d : read_dir(host_dir)) out.push_back(entry{std::move(d.name), "", d.is_dir});
   std::sort(out.begin(), out.end(), [](const entry& a, const entry& b) { return a.host < b.host; });
   // Names that fit 8.3 keep their own name; the first of a case-insensitive
   // clash wins, later ones get aliases like every other name.
@@ -303,7 +294,7 @@ std::string dos_path_of(const std::string& host_path) {
       auto it =
           std::find_if(entries.begin(), entries.end(), [&](const entry& e) { return e.host == p; });
       if (it != entries.end()) name = it->dos;
-      exists = it != entries.end() && S_ISDIR(it->st.st_mode);
+      exists = it != entries.end() && it->is_dir;
     }
     if (name.empty()) {
       if (!fits_83(p)) return "";

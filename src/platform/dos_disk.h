@@ -16,8 +16,23 @@ namespace dos::disk {
 struct entry {
   std::string host;  // the host's name
   std::string dos;   // 8.3 name or generated alias, upper case
-  struct stat st;
+  bool is_dir;
 };
+
+// The host path of `name` in directory `dir`.
+inline std::string child(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+// The regular files and directories of a host directory, unsorted, kept
+// between calls while the directory is unchanged (dos_dir_cache.cpp).
+struct dir_entry {
+  std::string name;
+  bool is_dir;
+};
+std::vector<dir_entry> read_dir(const std::string& host_dir);
+// Drops what read_dir keeps: the program created, removed or renamed a file.
+void forget_dirs();
 
 bool fits_83(const std::string& name);
 std::string upper(std::string s);

@@ -71,6 +71,7 @@ int create(const char* path, uint8_t attr, int* handle) {
   if (slot < 0) return err_too_many_files;
   mode_t perm = (attr & attr_read_only) ? 0444 : 0666;
   int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
   if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
   return give_handle(slot, fd, 2, handle);
@@ -179,6 +180,7 @@ int unlink(const char* path) {
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir || read_only(r.st)) return err_access_denied;
+  forget_dirs();
   if (::unlink(r.host.c_str()) != 0) return error_of(errno);
   return ok;
 }
@@ -196,6 +198,7 @@ int rename(const char* from, const char* to) {
     if (a.is_dir || b.is_dir || read_only(b.st)) return err_access_denied;
   }
   // An existing target keeps its host name, so no case twin appears.
+  forget_dirs();
   if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return error_of(errno);
   return ok;
 }

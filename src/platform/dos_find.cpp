@@ -124,7 +124,10 @@ int find_first(const char* pattern, uint8_t attr_mask, find_t* f) {
     consider(".", r.st);
     consider("..", parent);
   }
-  for (const entry& e : list(r.host)) consider(e.dos, e.st);
+  for (const entry& e : list(r.host)) {
+    struct stat st {};
+    if (stat(child(r.host, e.host).c_str(), &st) == 0) consider(e.dos, st);
+  }
   if (items.empty()) return err_file_not_found;
 
   // Take a free slot, or else the one of the oldest search.

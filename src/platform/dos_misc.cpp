@@ -85,6 +85,7 @@ void dos_reset(const machine_config& cfg) {
   dos::disk::reset_memory(cfg.memory_kb);
   dos::disk::reset_misc();
   dos::disk::reset_aliases();
+  dos::disk::forget_dirs();
 }
 
 }  // namespace pc

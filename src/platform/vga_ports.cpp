@@ -11,6 +11,14 @@ namespace pc {
 
 vga_state g_vga;
 
+namespace {
+void update_plain_write() {
+  vga_state& v = g_vga;
+  v.plain_write = v.write_mode == 0 && v.rotate == 0 && v.function == 0 &&
+                  (v.gc[gc_enable_set_reset] & 0x0F) == 0 && v.gc[gc_bit_mask] == 0xFF;
+}
+}  // namespace
+
 void vga_update_derived() {
   vga_state& v = g_vga;
   v.map_mask32 = plane_bytes(v.seq[seq_map_mask]);
@@ -25,8 +33,7 @@ void vga_update_derived() {
   v.write_mode = v.gc[gc_mode] & 3;
   v.read_mode = (v.gc[gc_mode] >> 3) & 1;
   v.bit_mask32 = uint32_t(v.gc[gc_bit_mask]) * 0x01010101u;
-  v.plain_write = v.write_mode == 0 && v.rotate == 0 && v.function == 0 &&
-                  (v.gc[gc_enable_set_reset] & 0x0F) == 0 && v.gc[gc_bit_mask] == 0xFF;
+  update_plain_write();
 }
 
 namespace {
@@ -43,10 +50,34 @@ void seq_written(uint8_t index) {
 
 void gc_written(uint8_t index) {
   vga_state& v = g_vga;
-  if (index == gc_read_map_select)
-    v.read_plane_shift = uint8_t((v.gc[gc_read_map_select] & 3) * 8);
-  else if (index <= gc_bit_mask)
-    vga_update_derived();
+  switch (index) {
+    case gc_set_reset:
+      v.set_reset32 = plane_bytes(v.gc[gc_set_reset]);
+      return;
+    case gc_enable_set_reset:
+      v.enable_set_reset32 = plane_bytes(v.gc[gc_enable_set_reset]);
+      return update_plain_write();
+    case gc_colour_compare:
+      v.colour_compare32 = plane_bytes(v.gc[gc_colour_compare]);
+      return;
+    case gc_rotate_function:
+      v.rotate = v.gc[gc_rotate_function] & 7;
+      v.function = (v.gc[gc_rotate_function] >> 3) & 3;
+      return update_plain_write();
+    case gc_read_map_select:
+      v.read_plane_shift = uint8_t((v.gc[gc_read_map_select] & 3) * 8);
+      return;
+    case gc_mode:
+      v.write_mode = v.gc[gc_mode] & 3;
+      v.read_mode = (v.gc[gc_mode] >> 3) & 1;
+      return update_plain_write();
+    case gc_colour_dont_care:
+      v.dont_care32 = plane_bytes(v.gc[gc_colour_dont_care]);
+      return;
+    case gc_bit_mask:
+      v.bit_mask32 = uint32_t(v.gc[gc_bit_mask]) * 0x01010101u;
+      return update_plain_write();
+  }
 }
 
 }  // namespace

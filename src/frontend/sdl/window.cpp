@@ -86,8 +86,48 @@ window::~window() {
 
 void window::present(const uint32_t* rgb) {
   if (!ok()) return;
+  // The rows that differ from the picture on screen.
+  int first = 0, last = pic_h - 1;
+  while (first <= last && std::memcmp(&pixels_[size_t(first) * pic_w], rgb + first * pic_w,
+                                      pic_w * sizeof(uint32_t)) == 0)
+    first++;
+  while (last >= first && std::memcmp(&pixels_[size_t(last) * pic_w], rgb + last * pic_w,
+                                      pic_w * sizeof(uint32_t)) == 0)
+    last--;
+  if (first > last) return;
   std::memcpy(pixels_.data(), rgb, pixels_.size() * sizeof(uint32_t));
-  refresh();
+  if (renderer_ || !draw_rows(first, last + 1, true)) refresh();
+}
+
+// Scales source rows [from, to) into the window surface and shows only
+// them (when `show`): a key usually changes a few rows, and copying those to the display
+// costs a fraction of the whole picture. false when the surface is not one
+// this can write directly (the caller then redraws everything).
+bool window::draw_rows(int from, int to, bool show) {
+  SDL_Surface* out = SDL_GetWindowSurface(window_);
+  if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || out->w != shown_w_ ||
+      out->h != shown_h_)
+    return false;
+  SDL_Rect dest = letterbox(out->w, out->h);
+  // Destination rows whose source row (row * 200 / height) is in range.
+  int y0 = int((int64_t(from) * dest.h + pic_h - 1) / pic_h);
+  int y1 = int((int64_t(to) * dest.h + pic_h - 1) / pic_h);
+  if (xmap_.size() != size_t(dest.w)) {
+    xmap_.resize(size_t(dest.w));
+    for (int x = 0; x < dest.w; x++) xmap_[size_t(x)] = int(int64_t(x) * pic_w / dest.w);
+  }
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  for (int y = y0; y < y1; y++) {
+    const uint32_t* src = &pixels_[size_t(int64_t(y) * pic_h / dest.h) * pic_w];
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                            size_t(dest.y + y) * size_t(out->pitch)) +
+                dest.x;
+    for (int x = 0; x < dest.w; x++) row[x] = src[xmap_[size_t(x)]];
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
+  SDL_Rect changed{dest.x, dest.y + y0, dest.w, y1 - y0};
+  if (show) SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  return true;
 }
 
 void window::refresh() {
@@ -110,7 +150,10 @@ void window::draw_surface() {
                       {dest.x + dest.w, dest.y, out->w - dest.x - dest.w, dest.h}};
   for (const SDL_Rect& r : bars)
     if (r.w > 0 && r.h > 0) SDL_FillRect(out, &r, black);
-  SDL_BlitScaled(picture_, nullptr, out, &dest);
+  shown_w_ = out->w;
+  shown_h_ = out->h;
+  if (out->format->format != SDL_PIXELFORMAT_RGB888 || !draw_rows(0, pic_h, false))
+    SDL_BlitScaled(picture_, nullptr, out, &dest);
   SDL_UpdateWindowSurface(window_);
 }
 
