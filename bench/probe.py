@@ -198,13 +198,16 @@ def main():
         p.focus(win)
         for k in filter(None, a.setup.split(",")):
             p.tap(k)
-            time.sleep(0.5)
+            time.sleep(0.2)
         time.sleep(1.0)
+        win = p.windows_of(proc.pid)[0]
+        p.focus(win)
 
-        # Where the measured key changes the picture.
+        # Where the measured key changes the picture (tried again when
+        # something else changed at the same time, such as a blink).
         g = win.get_geometry()
         box = None
-        for pair in a.keys.split(","):
+        for pair in [pair for pair in a.keys.split(",") for _ in range(3)]:
             a.key, a.back = pair.split(":")
             before = settled_image(p, win)
             p.tap(a.key)

@@ -31,11 +31,11 @@ trap 'rm -rf "$work"' EXIT
 # name | probe options | command
 subjects=(
   "qzx main screen|--start-key Return --keys Right:Left|$qzx"
-  "qzx sheet editor|--start-key Return --setup p --keys Right:Left|$qzx"
+  "qzx sheet editor|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx"
   "qzx dialog|--start-key Return --setup c --keys Right:Left|$qzx"
-  "qzx with SDL renderer|--start-key Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
+  "qzx with SDL renderer|--start-key Return --setup Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
   "mtPaint|--keys bracketright:bracketleft,Right:Left|mtpaint"
-  "GrafX2|--keys bracketright:bracketleft,Right:Left,Up:Down|grafx2"
+  "GrafX2|--setup Escape --keys bracketright:bracketleft,Next:Prior|grafx2"
 )
 
 probe_one() {  # index round
