@@ -11,9 +11,9 @@
 #include "files_fixture.h"
 #include "platform/dos.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 namespace files_test {
 

@@ -5,6 +5,7 @@
 #include "machine_fixture.h"
 #include "platform/speaker_log.h"
 #include "shell/program.h"
+#include "base/tone.h"
 
 using namespace machine_test;
 

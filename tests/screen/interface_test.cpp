@@ -9,6 +9,7 @@
 #include "platform/vga.h"
 #include "screen_fixture.h"
 #include "shell/dialogs.h"
+#include "shell/program.h"
 
 using namespace screen;
 

@@ -14,8 +14,8 @@
 #include "platform/machine.h"
 #include "platform/speaker_log.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "support/harness.h"
 
 namespace sheet_test {

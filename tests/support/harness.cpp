@@ -14,10 +14,10 @@
 #include "graphics/graphics.h"
 #include "platform/dos_host.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace harness {
 
