@@ -25,11 +25,7 @@ inline pc::ns_t keys_at(pc::ns_t at, const std::string& lines) {
   return harness::keys(lines, delay);
 }
 
-inline std::string times(int n, const std::string& line) {
-  std::string s;
-  for (int k = 0; k < n; k++) s += line + "\n";
-  return s;
-}
+using harness::times;
 
 // Page 1 as it is at virtual time `at`, filled in when that time comes.
 struct capture {

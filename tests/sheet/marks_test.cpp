@@ -143,7 +143,7 @@ TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
   page_image seen;
   int16_t count = -1;
   at_ms(1400, [&] { seen = snapshot(sheet_page), count = mark_count; });
-  run_sheet("tap M\n" + repeat("tap Right", 5) + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
+  run_sheet("tap M\n" + times(5, "tap Right") + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
   page_image want = painted_picture();
   xor_mark(want, 0, 0, 0);
   xor_stamp(want, 20, 0);
@@ -170,7 +170,7 @@ TEST_F(SheetMarks, ASaveOrLoadEmptiesTheList) {
     SCOPED_TRACE(c.name);
     sheet_x = 0;
     sheet_y = 0;
-    run_sheet("tap M\n" + repeat("tap Right", 5) + c.keys + "tap Esc\n");
+    run_sheet("tap M\n" + times(5, "tap Right") + c.keys + "tap Esc\n");
     EXPECT_EQ(mark_count, 0);
     EXPECT_EQ(mark_x[0], -1);
     EXPECT_TRUE(snapshot(sheet_page) == painted_picture());

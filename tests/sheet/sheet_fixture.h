@@ -98,11 +98,7 @@ inline std::vector<int> tones() {
   return hz;
 }
 
-inline std::string repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += line + "\n";
-  return s;
-}
+using harness::times;
 
 struct SheetTest : ::testing::Test {
   void SetUp() override {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "shell/program.h"
 
 using namespace screen;

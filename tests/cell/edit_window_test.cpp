@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cell/cell.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
 
