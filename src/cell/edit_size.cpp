@@ -5,6 +5,7 @@
 
 #include "cell/cell.h"
 #include "graphics/graphics.h"
+#include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
@@ -60,21 +61,17 @@ void edit_size_dialog() {
   int16_t old_w = cell_w, old_h = cell_h;
   erase_cursor_mark();
   erase_table_mark();
-  uint16_t block = save_block(99, 94, 219, 137, screen_page);
-  if (block == 0) {
+  dialog_frame frame{99, 94, 219, 136, screen_page, scratch_page, 0};
+  if (!open_dialog(&frame, 0)) {
     draw_cursor_mark();
     draw_table_mark();
     return;
   }
-  select_draw_page(scratch_page);
-  draw_rect(99, 94, 219, 136, 0, 0, op_copy);
-  draw_raised(100, 95, 218, 135);
   draw_sunken(110, 97, 208, 110, 23);
   draw_text("[ edit size ]", 114, 100, scratch_page, op_transparent);
   draw_text("x size : 000", 118, 115, scratch_page, op_transparent);
   draw_text("y size : 000", 118, 125, scratch_page, op_transparent);
-  select_draw_page(screen_page);
-  copy_block_fast(99, 94, 219, 136, 99, 94, scratch_page, screen_page);
+  show_dialog(frame);
   show_cell_size();
   draw_row_box(0);
   int16_t row = 0;
@@ -103,10 +100,10 @@ void edit_size_dialog() {
       key_down[key] = 0;
     }
     if (key_down[sc_enter] || key_down[sc_space]) {
-      apply_size(block, std::min(old_w, cell_w), std::min(old_h, cell_h));
+      apply_size(frame.block, std::min(old_w, cell_w), std::min(old_h, cell_h));
       key_down[sc_enter] = 0;
       key_down[sc_space] = 0;
-      free_block(block);
+      free_block(frame.block);
       draw_cursor_mark();
       draw_table_mark();
       return;
@@ -114,9 +111,7 @@ void edit_size_dialog() {
   }
   cell_w = old_w;
   cell_h = old_h;
-  restore_block(99, 94, block, scratch_page, op_copy);
-  copy_block_fast(99, 94, 219, 136, 99, 94, scratch_page, screen_page);
-  free_block(block);
+  close_dialog(frame);
   draw_cursor_mark();
   draw_table_mark();
 }

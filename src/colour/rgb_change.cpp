@@ -25,8 +25,7 @@ void rgb_change(int16_t index) {
   uint16_t block = open_colour_window("[ rgb change ]", 39, true);
   if (block == 0) return;
   colour_panel(index, 1);  // into the window on the scratch page
-  select_draw_page(screen_page);
-  copy_block_fast(19, 69, 158, 161, 19, 69, scratch_page, screen_page);
+  show_colour_window(block);
   channel_frame(0, false);
 
   while (!key_down[sc_esc]) {

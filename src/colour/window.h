@@ -12,6 +12,9 @@
 // its panel to be added before the copy. Returns the saved block, or 0 when
 // there is no memory for it (nothing is drawn then).
 uint16_t open_colour_window(const char* title, int16_t title_x, bool rgb_layout);
+// Copies the window composed on the scratch page onto the screen page, the
+// draw page after (the RGB layout, once its panel is in).
+void show_colour_window(uint16_t block);
 // Puts the saved screen back through the scratch page and frees the block.
 void close_colour_window(uint16_t block);
 
