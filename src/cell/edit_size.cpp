@@ -81,13 +81,13 @@ void edit_size_dialog() {
       erase_row_box(1);
       row = 0;
       draw_row_box(0);
-      key_down[sc_up] = 0;
+      key_used(sc_up);
     }
     if (key_down[sc_down] && row == 0) {
       erase_row_box(0);
       row = 1;
       draw_row_box(1);
-      key_down[sc_down] = 0;
+      key_used(sc_down);
     }
     for (int key : {sc_left, sc_right}) {
       if (!key_down[key]) continue;
@@ -97,12 +97,11 @@ void edit_size_dialog() {
         size = next;
         show_cell_size();
       }
-      key_down[key] = 0;
+      key_used(key);
     }
     if (key_down[sc_enter] || key_down[sc_space]) {
       apply_size(frame.block, std::min(old_w, cell_w), std::min(old_h, cell_h));
-      key_down[sc_enter] = 0;
-      key_down[sc_space] = 0;
+      keys_used({sc_enter, sc_space});
       free_block(frame.block);
       draw_cursor_mark();
       draw_table_mark();

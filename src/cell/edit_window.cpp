@@ -141,5 +141,5 @@ void toggle_grid() {
   select_draw_page(screen_page);
   copy_block_fast(8, 31, right, bottom, 8, 31, scratch_page, screen_page);
   draw_cursor_mark();
-  key_down[sc_b] = 0;
+  key_used(sc_b);
 }

@@ -49,8 +49,7 @@ void close_tool(uint16_t block) {
   window_to_screen();
   free_block(block);
   draw_cursor_mark();
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
 }
 
 // One step of the shift: the body and the strip that wraps round.
@@ -90,7 +89,7 @@ void shift_cell() {
     for (int key : arrows) {
       if (!key_down[key]) continue;
       shift_step(key);
-      if (left_shift_up()) key_down[key] = 0;
+      step_used(key);
     }
   }
   close_tool(block);
@@ -106,16 +105,14 @@ void flip_cell() {
         copy_block_fast(8, int16_t(31 + 5 * a), int16_t(8 + W), int16_t(36 + 5 * a), 8,
                         int16_t(26 + H - 5 * a), screen_page, scratch_page);
       window_to_screen();
-      key_down[sc_up] = 0;
-      key_down[sc_down] = 0;
+      keys_used({sc_up, sc_down});
     }
     if (key_down[sc_left] || key_down[sc_right]) {
       for (int16_t a = 0; a < cell_w; a++)
         copy_block(int16_t(8 + 5 * a), 31, int16_t(13 + 5 * a), int16_t(32 + H),
                    int16_t(3 + W - 5 * a), 31, screen_page, scratch_page, op_copy);
       window_to_screen();
-      key_down[sc_left] = 0;
-      key_down[sc_right] = 0;
+      keys_used({sc_left, sc_right});
     }
   }
   close_tool(block);

@@ -23,7 +23,7 @@ uint16_t open_tool(table_pos* pos, const char* title, int16_t title_x, int key) 
     return 0;
   }
   colour_panel(colour_at(pos->col, pos->row), 0);
-  key_down[key] = 0;
+  key_used(key);
   return block;
 }
 
@@ -45,9 +45,7 @@ int16_t accept_tool(table_pos* pos, uint16_t block) {
 }
 
 void finish_tool(int key) {
-  key_down[sc_space] = 0;
-  key_down[sc_enter] = 0;
-  key_down[key] = 0;
+  keys_used({sc_space, sc_enter, key});
   draw_table_mark();
   draw_cursor_mark();
 }
@@ -58,7 +56,7 @@ void clear_colour() {
   table_pos entry = clear_pos;
   uint16_t block = open_tool(&clear_pos, "[ clear color ]", 35, sc_a);
   if (block == 0) return;
-  if (!pick_colour(&clear_pos, sc_a, nullptr)) return cancel_tool(&clear_pos, entry, block);
+  if (!choose_table_colour(&clear_pos, sc_a, nullptr)) return cancel_tool(&clear_pos, entry, block);
   int16_t c = accept_tool(&clear_pos, block);
   int16_t right = int16_t(8 + 5 * cell_w), bottom = int16_t(31 + 5 * cell_h);
   // Built on the scratch page so the edit window changes in one step.
@@ -80,7 +78,7 @@ void convert_colour(int16_t from) {
   table_pos entry = convert_pos;
   uint16_t block = open_tool(&convert_pos, "[ convert color ]", 27, sc_f3);
   if (block == 0) return;
-  if (!pick_colour(&convert_pos, sc_f3, nullptr)) return cancel_tool(&convert_pos, entry, block);
+  if (!choose_table_colour(&convert_pos, sc_f3, nullptr)) return cancel_tool(&convert_pos, entry, block);
   int16_t to = accept_tool(&convert_pos, block);
   for (int16_t x = 0; x < cell_w; x++) {
     for (int16_t y = 0; y < cell_h; y++) {
@@ -98,7 +96,7 @@ void set_transparent_colour() {
   table_pos entry = tpset_pos;
   uint16_t block = open_tool(&tpset_pos, "[ tpset color ]", 35, sc_f4);
   if (block == 0) return;
-  if (!pick_colour(&tpset_pos, sc_f4, nullptr)) return cancel_tool(&tpset_pos, entry, block);
+  if (!choose_table_colour(&tpset_pos, sc_f4, nullptr)) return cancel_tool(&tpset_pos, entry, block);
   int16_t n = accept_tool(&tpset_pos, block);
   // The glyph backgrounds follow the transparent colour, so text keeps its
   // look; only the glyph rows of the font page are repainted.

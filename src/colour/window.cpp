@@ -77,7 +77,7 @@ void show_colour_window(uint16_t block) { show_dialog(window_frame(block)); }
 
 void close_colour_window(uint16_t block) { close_dialog(window_frame(block)); }
 
-int16_t pick_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos)) {
+int16_t choose_table_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos)) {
   static const int arrows[4] = {sc_up, sc_down, sc_left, sc_right};
   while (!key_down[sc_esc]) {
     for (int key : arrows) {
@@ -89,11 +89,11 @@ int16_t pick_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* po
       if (key == sc_right) pos->col = pos->col == 15 ? 0 : int16_t(pos->col + 1);
       draw_table_mark_at(pos->col, pos->row);
       colour_panel(colour_at(pos->col, pos->row), 0);
-      if (left_shift_up()) key_down[key] = 0;
+      step_used(key);
     }
     if (key_down[sc_space] || key_down[sc_enter] || key_down[confirm_key]) return 1;
     if (extra) extra(pos);
-    if (!left_shift_up()) pc::delay_loop(15001);
+    repeat_wait(15001);
   }
   return 0;
 }

@@ -24,4 +24,4 @@ int16_t colour_at(int16_t col, int16_t row);
 // Moves a marker over the colour table until Esc (returns 0) or Space,
 // Enter or `confirm_key` (returns 1). `extra` runs once a pass after the
 // confirm test (colour change's R).
-int16_t pick_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos));
+int16_t choose_table_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos));

@@ -15,8 +15,7 @@ static constexpr int16_t answer_yes = 1;
 
 static void close_delete_dialog(const dialog_frame& frame) {
   close_dialog(frame);
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
 }
 
 uint16_t delete_dialog(int16_t format, const char* name) {

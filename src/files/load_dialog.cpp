@@ -89,7 +89,7 @@ static bool choose_format(browser* b) {
     if (key_down[sc_esc]) return false;
     choice_keys(load_formats, &b->format);
     if (key_down[sc_enter]) {
-      key_down[sc_enter] = 0;
+      key_used(sc_enter);
       return true;
     }
   }
@@ -144,41 +144,40 @@ static browse_end browse(browser* b, int* chosen) {
     const int i = listing.count;
     if (key_down[sc_up] && b->d + b->r > 0) {
       move_up(b);
-      key_down[sc_up] = 0;
+      key_used(sc_up);
     }
     if (key_down[sc_down] && b->d + b->r < i - 1) {
       move_down(b);
-      key_down[sc_down] = 0;
+      key_used(sc_down);
     }
     if (key_down[sc_pgdn] && b->d < i - 5) {
       b->d += 4;
       if (b->d + 4 >= i - 1) b->d = i - 5;
       redraw_list(*b);
-      key_down[sc_pgdn] = 0;
+      key_used(sc_pgdn);
     }
     if (key_down[sc_pgup] && b->d > 0) {
       b->d = b->d - 4 < 0 ? 0 : b->d - 4;
       redraw_list(*b);
-      key_down[sc_pgup] = 0;
+      key_used(sc_pgup);
     }
     if (key_down[sc_home]) {
       b->d = 0;
       redraw_list(*b);
-      key_down[sc_home] = 0;
+      key_used(sc_home);
     }
     if (key_down[sc_end]) {
       b->d = i - 5 < 0 ? 0 : i - 5;
       redraw_list(*b);
-      key_down[sc_end] = 0;
+      key_used(sc_end);
     }
     if (key_down[sc_tab]) {
       clear_list_box();
-      key_down[sc_tab] = 0;
+      key_used(sc_tab);
       return end_format;
     }
     if (key_down[sc_enter]) {
-      key_down[sc_esc] = 0;
-      key_down[sc_enter] = 0;
+      keys_used({sc_esc, sc_enter});
       if (i > 0) {
         const list_entry& e = listing.entry[b->d + b->r];
         if (!is_directory(e)) {
@@ -235,7 +234,6 @@ int16_t load_dialog() {
   }
   close_dialog(frame);
   const int16_t status = end == end_load ? load_entry(b.format, listing.entry[chosen]) : dialog_closed;
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
   return status;
 }

@@ -28,7 +28,7 @@ void error_panel(const char* title, int16_t title_x) {
   while (!key_down[sc_esc]) {
   }
   close_dialog(frame);
-  key_down[sc_esc] = 0;
+  key_used(sc_esc);
 }
 
 // The dialog's layout inside its frame, on the font page.
@@ -96,7 +96,7 @@ static constexpr choice_buttons save_formats{
 // Format choice: the chosen format on Enter, -1 on Esc. Only the .qzx
 // button is drawn at first; the .pcx one stays as the layout has it.
 static int16_t choose_format() {
-  key_down[sc_enter] = 0;
+  key_used(sc_enter);
   flush_keyboard();
   int16_t format = format_qzx;
   draw_choice_button(save_formats, format_qzx, true);
@@ -117,8 +117,7 @@ int16_t save_dialog() {
 
   int16_t format = edit_name() ? choose_format() : -1;
   close_dialog(frame);
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
   if (format < 0) {
     flush_keyboard();
     return dialog_closed;

@@ -79,24 +79,23 @@ void font_animation() {
         anim_ticks--;
         redraw_knob();
       }
-      if (left_shift_up() == 1) key_down[sc_left] = 0;
+      step_used(sc_left);
     }
     if (key_down[sc_right]) {
       if (anim_ticks < 30) {
         anim_ticks++;
         redraw_knob();
       }
-      if (left_shift_up() == 1) key_down[sc_right] = 0;
+      step_used(sc_right);
     }
     if (tick_byte() >= anim_ticks) {
       i = next_frame(i, a, b);
       set_tick_byte(0);
     }
-    if (left_shift_up() == 1) pc::delay_loop(10001);
+    pass_wait(10001);
   }
 
   close_dialog(frame);
   toggle_mark_overlays();
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
 }

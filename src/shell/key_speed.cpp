@@ -33,22 +33,21 @@ void key_speed_dialog() {
   while (!key_down[sc_esc]) {
     if (key_down[sc_left] && n > 0) {
       draw_speed_knob(--n);
-      if (left_shift_up()) key_down[sc_left] = 0;
+      step_used(sc_left);
     }
     if (key_down[sc_right] && n < 63) {
       draw_speed_knob(++n);
-      if (left_shift_up()) key_down[sc_right] = 0;
+      step_used(sc_right);
     }
     if (key_down[sc_enter] || key_down[sc_space]) {
       key_delay = n;
-      key_down[sc_enter] = 0;
-      key_down[sc_space] = 0;
+      keys_used({sc_enter, sc_space});
       break;
     }
-    if (!left_shift_up()) pc::delay_loop(3001);
+    repeat_wait(3001);
   }
   close_dialog(frame);
   draw_cursor_mark();
   draw_table_mark();
-  key_down[sc_k] = 0;
+  key_used(sc_k);
 }

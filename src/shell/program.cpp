@@ -48,22 +48,14 @@ int qzx_main() {
   return 0;
 }
 
-// A moving key acts once per press unless Left Shift is held, in which case
-// its flag stays set and it acts on every pass.
-static void step_key(int scan, void (*move)()) {
-  if (!key_down[scan]) return;
-  move();
-  if (left_shift_up()) key_down[scan] = 0;
-}
-
 void main_loop() {
   draw_cursor_mark();
   draw_table_mark();
   while (!(key_down[sc_alt] && key_down[sc_x])) {
-    step_key(sc_up, cursor_up);
-    step_key(sc_down, cursor_down);
-    step_key(sc_left, cursor_left);
-    step_key(sc_right, cursor_right);
+    on_step(sc_up, cursor_up);
+    on_step(sc_down, cursor_down);
+    on_step(sc_left, cursor_left);
+    on_step(sc_right, cursor_right);
     if (key_down[sc_space]) {
       // The first change of a run turns the file name to its unsaved style.
       const uint8_t was_unsaved = unsaved;

@@ -20,7 +20,7 @@ uint16_t confirm_quit() {
 
   draw_text("file not saved! are you sure ?", 52, 78, scratch_page, op_transparent);
   speaker_tone(3000, 20001);
-  key_down[sc_enter] = 0;
+  key_used(sc_enter);
   int16_t answer = answer_no;
   draw_choice(answers, answer);
   show_dialog(frame);
