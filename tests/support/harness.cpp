@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,26 @@ page_image snapshot(int page) {
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
   return p;
+}
+
+::testing::AssertionResult same_page(const page_image& shown, const page_image& want) {
+  if (shown.size() != want.size())
+    return ::testing::AssertionFailure()
+           << "pages of " << shown.size() << " and " << want.size() << " pixels";
+  size_t count = 0, first = 0;
+  int x1 = 320, y1 = 200, x2 = -1, y2 = -1;
+  for (size_t i = 0; i < shown.size(); i++) {
+    if (shown[i] == want[i]) continue;
+    if (count++ == 0) first = i;
+    const int x = int(i % 320), y = int(i / 320);
+    x1 = std::min(x1, x), x2 = std::max(x2, x);
+    y1 = std::min(y1, y), y2 = std::max(y2, y);
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << count << " pixels differ, within (" << x1 << ", " << y1 << ") to (" << x2 << ", "
+         << y2 << "); the first at (" << first % 320 << ", " << first / 320 << ") is "
+         << int(shown[first]) << ", expected " << int(want[first]);
 }
 
 int run(const std::string& script, const replay::options& opt) {

@@ -1,6 +1,8 @@
 // Running the real editor code on a fresh emulated PC inside a test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -46,6 +48,11 @@ void exhaust_memory();
 // A page as 320 x 200 pixel indices, row-major.
 using page_image = std::vector<uint8_t>;
 page_image snapshot(int page);
+
+// Whole pages compared: on a difference the failure says how many pixels
+// differ, their bounding box, and the first one (in row order) with both
+// values. Used for every whole-page check.
+::testing::AssertionResult same_page(const page_image& shown, const page_image& want);
 
 // A whole run as qzx-replay does it (see replay::run).
 int run(const std::string& script, const replay::options& opt = {});
