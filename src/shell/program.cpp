@@ -19,7 +19,7 @@ static bool start_dir_known;  // false when DOS could not report it
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
-int qzx_main() {
+void qzx_start() {
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
@@ -28,6 +28,10 @@ int qzx_main() {
   set_graphics_mode();
   install_keyboard();
   load_interface();
+}
+
+int qzx_main() {
+  qzx_start();
   draw_main_screen();
   for (;;) {
     main_loop();

@@ -1,5 +1,5 @@
-// The editor's start-up run piece by piece on a fresh machine, scripted keys
-// on its clock, and throw-away host directories for tests.
+// The editor's own start-up on a fresh machine, scripted keys on its clock,
+// page comparisons, and throw-away host directories for tests.
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +15,6 @@
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
-#include "shell/dialogs.h"
 #include "base/keyboard.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
@@ -61,13 +60,10 @@ void boot(bool main_screen, uint32_t memory_kb) {
   std::memset(font_dir, 0, sizeof font_dir);
   std::memcpy(font_dir, dir.data(), dir.size());
 
-  suppress_break(1);
-  set_graphics_mode();
-  install_keyboard();
   auto active = std::make_shared<bool>(true);
   pc::schedule(pc::now(), [active] { title_key(active); });
   try {
-    load_interface();
+    qzx_start();
   } catch (const pc::program_exit& e) {
     FAIL() << "the interface files did not load (status " << e.status << ") from " << font_dir;
   }

@@ -16,9 +16,9 @@ namespace harness {
 // Host directory of this build's generated interface files.
 std::string font_dir_host();
 
-// Fresh machine and editor state, then the editor's own start-up up to the
-// main screen: graphics mode, keyboard handler, interface files (the title
-// wait cut short), and the main screen when `main_screen` is true.
+// Fresh machine and editor state, then the editor's own start-up routine,
+// qzx_start (the title wait cut short by a key), and the main screen when
+// `main_screen` is true.
 void boot(bool main_screen = true, uint32_t memory_kb = 400);
 
 // Schedule script lines (the qzx-replay format) to start `delay_ms` from now;
