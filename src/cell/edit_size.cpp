@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "cell/cell.h"
-#include "graphics/graphics.h"
 #include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "cell/cell.h"
+#include "graphics/graphics.h"
 
 void show_cell_size() {
   select_draw_page(scratch_page);
@@ -36,10 +36,10 @@ static void apply_size(uint16_t block, int16_t w0, int16_t h0) {
   copy_block_fast(0, 23, 176, 199, 0, 23, screen_page, scratch_page);
   copy_block_fast(178, 0, 218, 39, 178, 0, screen_page, scratch_page);
   draw_edit_frame();
-  copy_block_fast(8, 31, int16_t(8 + 5 * w0), int16_t(31 + 5 * h0), 8, 31, scratch_page,
+  copy_block_fast(edit_x, edit_y, grid_x(w0), grid_y(h0), edit_x, edit_y, scratch_page,
                   screen_page);
-  copy_block(182, 4, int16_t(181 + w0), int16_t(4 + h0), 182, 4, scratch_page, screen_page,
-             op_copy);
+  copy_block(preview_x, preview_y, int16_t(preview_x + w0 - 1), int16_t(preview_y + h0), preview_x,
+             preview_y, scratch_page, screen_page, op_copy);
   // The title bar's numbers.
   select_draw_page(scratch_page);
   draw_rect(81, 12, 104, 18, 23, 1, op_copy);

@@ -5,6 +5,7 @@
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/tone.h"
+#include "cell/cell.h"
 #include "files/files.h"
 #include "graphics/graphics.h"
 #include "platform/pc.h"
@@ -121,15 +122,15 @@ void with_dialog(int16_t (*dialog)()) {
 void take_cell() {
   toggle_cursor();
   clear_marks();
-  copy_block(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h), 182, 4,
-             sheet_page, screen_page, op_copy);
+  copy_block(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h), preview_x,
+             preview_y, sheet_page, screen_page, op_copy);
   for (int16_t x = 0; x < cell_w; x++) {
     for (int16_t y = 0; y < cell_h; y++) {
       select_draw_page(sheet_page);
       const int16_t c = get_pixel(int16_t(sheet_x + x), int16_t(sheet_y + y));
       select_draw_page(screen_page);
-      draw_rect(int16_t(9 + 5 * x), int16_t(32 + 5 * y), int16_t(12 + 5 * x), int16_t(35 + 5 * y),
-                c, 1, op_copy);
+      draw_rect(square_x(x), square_y(y), int16_t(square_x(x) + 3), int16_t(square_y(y) + 3), c, 1,
+                op_copy);
     }
   }
   set_pages(screen_page, screen_page);
@@ -141,8 +142,8 @@ void enter() {
   set_pages(sheet_page, sheet_page);
   if (sheet_x + cell_w - 1 > 319) sheet_x = int16_t(320 - cell_w);
   if (sheet_y + cell_h - 1 > 199) sheet_y = int16_t(200 - cell_h);
-  copy_block(182, 4, int16_t(182 + cell_w - 1), int16_t(4 + cell_h), stamp_x, stamp_y, screen_page,
-             font_page, op_copy);
+  copy_block(preview_x, preview_y, int16_t(preview_x + cell_w - 1), int16_t(preview_y + cell_h),
+             stamp_x, stamp_y, screen_page, font_page, op_copy);
   call.image_shown = true;
   toggle_cursor();
   set_tick_byte(0);

@@ -3,15 +3,15 @@
 
 #include <cstring>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "sheet/sheet.h"
 #include "shell/dialogs.h"
-#include "base/keyboard.h"
 #include "shell/main_screen.h"
-#include "base/state.h"
 
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
@@ -90,7 +90,7 @@ void main_loop() {
       show_file_name();
     }
     if (key_down[sc_f3]) {
-      convert_colour(get_pixel(int16_t(5 * cursor_x + 10), int16_t(5 * cursor_y + 33)));
+      convert_colour(get_pixel(sample_x(cursor_x), sample_y(cursor_y)));
       show_file_name();
     }
     if (key_down[sc_f4]) {
