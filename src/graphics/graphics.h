@@ -31,7 +31,9 @@ void select_read_plane(int16_t plane);
 // Lines and rectangles on the draw page.
 void draw_vline(int16_t x, int16_t y1, int16_t y2, int16_t colour, int16_t rop);
 void draw_hline(int16_t x1, int16_t y, int16_t x2, int16_t colour, int16_t rop);
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t filled,
+// draw_rect's `fill`: the four edges only, or the whole rectangle.
+enum : int16_t { outline = 0, filled = 1 };
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t fill,
                int16_t rop);
 
 // Block transfers between pages and saved blocks in DOS memory.

@@ -38,11 +38,11 @@ void draw_hline(int16_t x1, int16_t y, int16_t x2, int16_t colour, int16_t rop) 
   write_vga_reg(gc_port, 0x03, 0x00);
 }
 
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t filled,
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t fill,
                int16_t rop) {
   if (x1 > x2) std::swap(x1, x2);
   if (y1 > y2) std::swap(y1, y2);
-  if (filled == 0) {
+  if (fill == outline) {
     draw_hline(x1, y1, x2, colour, rop);
     draw_hline(x1, y2, x2, colour, rop);
     draw_vline(x1, y1, y2, colour, rop);
