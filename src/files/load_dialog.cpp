@@ -208,7 +208,7 @@ static int16_t load_entry(int16_t format, const list_entry& e) {
   memcpy(name, e.name, sizeof name);
   int16_t status = format == format_pcx ? read_pcx(join_path(name, ".pcx"), sheet_page, op_copy)
                                         : read_page_file(join_path(name, ".qzx"), sheet_page);
-  if (status != 0)
+  if (status != file_done)
     error_panel("[ file load error ]", 92);
   else
     unsaved = 0;

@@ -129,7 +129,7 @@ int16_t save_dialog() {
     status = write_pcx(join_path(file_name, ".pcx"), sheet_page);
     select_draw_page(sheet_page);
   }
-  if (status != 0)
+  if (status != file_done)
     error_panel("[ file save error ]", 92);
   else
     unsaved = 0;

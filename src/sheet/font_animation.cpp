@@ -5,6 +5,7 @@
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "sheet/sheet.h"
@@ -52,9 +53,6 @@ int16_t next_frame(int16_t i, int16_t a, int16_t b) {
                   int16_t(mark_y[i] + cell_h - 1), a, b, scratch_page, sheet_page);
   return int16_t(i + 1);
 }
-
-uint8_t tick_byte() { return pc::peekb(0x40, 0x6C); }
-void set_tick_byte(uint8_t v) { pc::pokeb(0x40, 0x6C, v); }
 
 }  // namespace
 
