@@ -37,7 +37,8 @@ void set_vect(uint8_t n, pc::isr_t handler) {
 
 void flush_keyboard(uint8_t) {
   disk::charge();
-  pc::poke(pc::bda::seg, pc::bda::kbd_head, pc::peek(pc::bda::seg, pc::bda::kbd_tail));  // head := tail: empty
+  pc::poke(pc::bda::seg, pc::bda::kbd_head,
+           pc::peek(pc::bda::seg, pc::bda::kbd_tail));  // head := tail: empty
 }
 
 int disk_free(int drive, uint16_t* sectors_per_cluster, uint16_t* free_clusters,
