@@ -75,7 +75,6 @@ ns_t next_loud_event() {
   return at;
 }
 
-
 bool irq_deliverable() {
   const core_state& s = core();
   return s.pending_irqs != 0 && s.interrupts_on && !s.in_handler;

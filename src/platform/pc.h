@@ -21,11 +21,11 @@ inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
 namespace detail {
-extern ns_t g_now;       // the virtual clock
-extern ns_t g_due;       // earliest time at which something is pending
+extern ns_t g_now;        // the virtual clock
+extern ns_t g_due;        // earliest time at which something is pending
 extern uint64_t g_epoch;  // changes whenever anything changes the machine's state
-extern ns_t g_waited;    // virtual time spent polling, busy-waiting and halted
-void service();          // delivers whatever is due
+extern ns_t g_waited;     // virtual time spent polling, busy-waiting and halted
+void service();           // delivers whatever is due
 
 // A place the program passes on every round of a polling loop. When the
 // last two rounds changed nothing and took the same time, the program only

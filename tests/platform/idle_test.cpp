@@ -35,8 +35,8 @@ TEST(IdleRounds, JumpToTheEventExactly) {
   // Run one by one, the rounds are single 500 ns polls from `start`: the
   // event at `at` comes in the first poll that reaches it, and setting the
   // flag costs one memory access. All before the first BIOS tick.
-  for (pc::ns_t at : {pc::ns_t(3 * ms), pc::ns_t(3 * ms + 1), pc::ns_t(3 * ms + 499),
-                      pc::ns_t(20 * ms + 250)}) {
+  for (pc::ns_t at :
+       {pc::ns_t(3 * ms), pc::ns_t(3 * ms + 1), pc::ns_t(3 * ms + 499), pc::ns_t(20 * ms + 250)}) {
     pc::machine_reset();
     flag.v = 0;
     pc::ns_t start = pc::now();

@@ -21,7 +21,7 @@ constexpr pc::ns_t slack_behind = 50 * ms;
 // does (a key pressed as the window appears is then not flushed by the
 // start-up).
 constexpr pc::ns_t pump_interval = 50 * ms;
-constexpr pc::ns_t close_hold = 150 * ms;    // how long closing holds Alt+X down
+constexpr pc::ns_t close_hold = 150 * ms;  // how long closing holds Alt+X down
 constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
 constexpr pc::ns_t never = ~pc::ns_t(0);
 

@@ -1,12 +1,11 @@
 // qzx: the editor in a window, its PC paced to the wall clock.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-
-#include <unistd.h>
 
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"

@@ -57,9 +57,8 @@ window::window() : pixels_(pic_w * pic_h, 0) {
     return;
   }
   SDL_SetWindowMinimumSize(window_, unit_w, unit_h);
-  picture_ = SDL_CreateRGBSurfaceWithFormatFrom(pixels_.data(), pic_w, pic_h, 32,
-                                                pic_w * int(sizeof(uint32_t)),
-                                                SDL_PIXELFORMAT_RGB888);
+  picture_ = SDL_CreateRGBSurfaceWithFormatFrom(
+      pixels_.data(), pic_w, pic_h, 32, pic_w * int(sizeof(uint32_t)), SDL_PIXELFORMAT_RGB888);
   if (!picture_ || (renderer_wanted() && !open_renderer())) {
     error_ = SDL_GetError();
     return;

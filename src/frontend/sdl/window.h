@@ -45,9 +45,9 @@ class window {
   SDL_Renderer* renderer_ = nullptr;  // only with QZX_RENDER=renderer
   SDL_Texture* texture_ = nullptr;
   SDL_Surface* picture_ = nullptr;  // wraps pixels_
-  std::vector<uint32_t> pixels_;  // the picture on screen
-  std::vector<int> xmap_;          // source column of each shown column
-  int shown_w_ = 0, shown_h_ = 0;  // the surface size the last full redraw had
+  std::vector<uint32_t> pixels_;    // the picture on screen
+  std::vector<int> xmap_;           // source column of each shown column
+  int shown_w_ = 0, shown_h_ = 0;   // the surface size the last full redraw had
   bool ok_ = false;
   std::string error_;
 };
