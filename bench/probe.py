@@ -83,7 +83,7 @@ class Probe:
         xtest.fake_input(self.d, X.KeyPress if down else X.KeyRelease, code)
         self.d.sync()
 
-    def tap(self, name, hold=0.03):
+    def tap(self, name, hold=0.08):
         self.key(name, True)
         time.sleep(hold)
         self.key(name, False)

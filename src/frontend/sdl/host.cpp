@@ -12,9 +12,10 @@ namespace {
 
 constexpr pc::ns_t ms = 1'000'000;
 // Waiting keeps the wall clock's pace unless work in between put virtual time
-// further ahead than this (then the work is let off) or the host fell behind
-// by more (then it does not try to catch up).
-constexpr pc::ns_t slack_ahead = 15 * ms;
+// further ahead than this (then the work is let off: a wait after a key must
+// not make up for it) or the host fell behind by more (then it does not try
+// to catch up).
+constexpr pc::ns_t slack_ahead = 2 * ms;
 constexpr pc::ns_t slack_behind = 50 * ms;
 // During long work events are read this often; otherwise keys go in when the
 // editor next waits for them, as a key pressed while a DOS program is busy
@@ -87,8 +88,10 @@ bool window_host::sleep_until(int64_t deadline) {
   for (;;) {
     int timeout = -1;
     if (deadline != int64_t(never)) {
+      // Less than two milliseconds (the keyboard's gaps between the bytes of
+      // one key) is not worth a sleep: the next wait makes up for it.
       int64_t left = deadline - int64_t(wall_ns());
-      if (left <= 0) return false;
+      if (left < 2 * int64_t(ms)) return false;
       timeout = int((left + int64_t(ms) - 1) / int64_t(ms));
     }
     if (SDL_WaitEventTimeout(nullptr, timeout)) return true;
@@ -100,7 +103,11 @@ bool window_host::sleep_until(int64_t deadline) {
 // the wall clock or a host event does, and let that much virtual time pass.
 pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   now_ = now;
-  if (pump()) {  // the keys go in at this moment; the machine runs on at once
+  // Events are read when a sleep ended for one, or now and then (those that
+  // came during work wake the next sleep at once).
+  bool read = events_came_ || wall_ns() >= last_pump_ + pump_interval;
+  events_came_ = false;
+  if (read && pump()) {  // the keys go in at this moment; the machine runs on at once
     present_if_changed();
     return now;
   }
@@ -109,6 +116,7 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   sync(now);
   int64_t deadline = until == never ? int64_t(never) : wall_of(until);
   if (!sleep_until(deadline)) return until;
+  events_came_ = true;
   int64_t passed = int64_t(wall_ns()) - wall_of(now);
   if (passed <= 0) return now;
   return until - now < pc::ns_t(passed) ? until : now + pc::ns_t(passed);

@@ -57,6 +57,7 @@ class window_host : public pc::host_hooks {
   bool held_[2][128] = {};                         // keys down, by [extended][code]
   uint64_t close_gen_ = 0;
   bool force_present_ = false;
+  bool events_came_ = false;  // a sleep ended for a host event
   std::vector<uint32_t> frame_, shown_;
   std::function<void(uint32_t*)> overlay_;
   FILE* frame_log_ = nullptr;
