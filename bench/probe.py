@@ -191,8 +191,8 @@ def main():
             sys.exit("probe: no window appeared")
         out["mapped_ms"] = now_ms() - t0
         p.focus(win)
-        if a.start_key:
-            p.tap(a.start_key)
+        if a.start_key:  # short: the start-up figure would include the hold
+            p.tap(a.start_key, hold=0.005)
         out["startup_ms"] = wait_stable(p, proc.pid, win, t0)
         win = p.windows_of(proc.pid)[0]  # the same one unless the program replaced it
         p.focus(win)
