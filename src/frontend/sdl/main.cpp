@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "frontend/sdl/close.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
@@ -68,6 +69,10 @@ void explain_missing_interface() {
 
 int main(int argc, char** argv) {
   if (int status = options(argc, argv); status >= 0) return status;
+  // SIGINT and SIGTERM end the run through the window's own path, without
+  // the question a close request may ask.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_front::catch_end_signals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
     return 1;
@@ -90,7 +95,8 @@ int main(int argc, char** argv) {
 
     pc::machine_config cfg;
     cfg.mode = pc::pacing::real_time;
-    cfg.typematic = false;  // the host's own key repeat arrives as repeated make codes
+    cfg.typematic = false;       // the host's own key repeat arrives as repeated make codes
+    cfg.watch_key_reads = true;  // for the key latch
     pc::machine_reset(cfg);
     sdl_front::window_host host(win, sound);
     pc::set_host(&host);
