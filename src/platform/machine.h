@@ -47,6 +47,8 @@ struct host_hooks {
   // With watch_key_reads: the program read `word` while it was set; it took
   // (or looked at) the key with this scan code in the BIOS buffer.
   virtual void seen_word(const polled_word*) {}
+  // The program (not an interrupt handler) set `word` to 0.
+  virtual void cleared_word(const polled_word*) {}
   virtual void seen_bios_key(uint8_t) {}
 };
 

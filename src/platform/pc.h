@@ -26,6 +26,7 @@ extern ns_t g_due;          // earliest time at which something is pending
 void service();             // delivers whatever is due
 extern bool g_watch_polls;  // a front end wants to know which set words are read
 void polled_set_read(const void* word);
+void polled_cleared(const void* word);
 }  // namespace detail
 
 // Let `c` nanoseconds of virtual time pass.
@@ -46,6 +47,7 @@ struct polled_word {
   }
   polled_word& operator=(uint16_t x) {
     step(cost::mem);
+    if (!x && detail::g_watch_polls) detail::polled_cleared(this);
     v = x;
     return *this;
   }

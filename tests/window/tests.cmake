@@ -11,3 +11,11 @@ foreach(mode alt-x no-display close-main close-main-unsaved close-sheet close-sh
     TIMEOUT 60
     ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endforeach()
+
+# Instant taps in every mode, and F12's help (a real-time window driven with
+# xdotool: run alone).
+add_test(NAME window_taps_and_help
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay")
+set_tests_properties(window_taps_and_help PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -26,6 +26,7 @@ class window_host : public pc::host_hooks {
   void speaker(bool on, double hz) override { sound_.set(on, hz); }
   void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
   void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
+  void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
 
  private:
   void handle(const SDL_Event& e);
