@@ -10,7 +10,7 @@ endif()
 # another directory (skipped without Xvfb, like the window tests).
 add_test(NAME install_and_start
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${CMAKE_BINARY_DIR}"
-                 "${CMAKE_SOURCE_DIR}/tests/window/window.sh")
+                 "${CMAKE_SOURCE_DIR}/tests/frontend/sdl/window.sh")
 set_tests_properties(install_and_start PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
@@ -18,6 +18,6 @@ set_tests_properties(install_and_start PROPERTIES
 # there (skipped without dpkg-deb or Xvfb).
 add_test(NAME package_and_start
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/package.sh" "${CMAKE_BINARY_DIR}"
-                 "${CMAKE_SOURCE_DIR}/tests/window/window.sh")
+                 "${CMAKE_SOURCE_DIR}/tests/frontend/sdl/window.sh")
 set_tests_properties(package_and_start PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -1,7 +1,7 @@
 #include "frontend/sdl/controls.h"
 
+#include "base/state.h"
 #include "platform/dos_host.h"
-#include "shell/state.h"
 
 namespace sdl_front {
 

@@ -1,6 +1,6 @@
 #include "frontend/sdl/key_latch.h"
 
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace sdl_front {
 

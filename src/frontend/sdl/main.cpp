@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "base/state.h"
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
@@ -13,7 +14,6 @@
 #include "platform/dos_host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "shell/state.h"
 
 namespace {
 
