@@ -100,6 +100,14 @@ def run_window(qzx, steps, work, out):
             proc.wait()
 
 
+def run_dirs(top):
+    """The folders of a comparison under `top`: the headless run's, the window's, the shots'."""
+    dirs = {n: os.path.join(top, n) for n in ("replay", "window", "out")}
+    for d in dirs.values():
+        os.mkdir(d)
+    return dirs
+
+
 def same_file(a, b):
     return a and b and open(a, "rb").read() == open(b, "rb").read()
 
@@ -108,9 +116,7 @@ def main():
     qzx, replay = (os.path.abspath(p) for p in sys.argv[1:3])
     failures = []
     with tempfile.TemporaryDirectory() as top:
-        dirs = {n: os.path.join(top, n) for n in ("replay", "window", "out")}
-        for d in dirs.values():
-            os.mkdir(d)
+        dirs = run_dirs(top)
         for steps in (scenario.first_run(), scenario.second_run()):
             if run_replay(replay, steps, dirs["replay"], dirs["out"]) != 0:
                 sys.exit("the headless run did not end with status 0")

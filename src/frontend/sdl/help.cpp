@@ -113,8 +113,7 @@ const page pages[] = {
 constexpr int page_count = int(sizeof pages / sizeof pages[0]);
 constexpr uint32_t shade = 0xE0000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
                    key_colour = 0xFF55FFFF, text_colour = 0xFFFFFFFF, hint_colour = 0xFFAAAAAA;
-constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_up = 0x48, sc_down = 0x50, sc_pgup = 0x49,
-                  sc_pgdn = 0x51;
+constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_pgup = 0x49, sc_pgdn = 0x51;
 
 }  // namespace
 
@@ -141,12 +140,10 @@ void help_pages::draw(text_layer& layer) const {
 bool help_pages::key(overlay_key k) {
   switch (k.code) {
     case sc_right:
-    case sc_down:
     case sc_pgdn:
       page_ = (page_ + 1) % page_count;
       return true;
     case sc_left:
-    case sc_up:
     case sc_pgup:
       page_ = (page_ + page_count - 1) % page_count;
       return true;

@@ -1,5 +1,5 @@
 // F12's overlay: the keys of every mode, a page at a time. Left, Right,
-// PgUp, PgDn, Up and Down turn the pages; any other key closes it.
+// PgUp and PgDn turn the pages; any other key closes it.
 #pragma once
 
 #include "frontend/sdl/overlay.h"

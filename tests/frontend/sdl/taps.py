@@ -20,7 +20,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 import scenario  # noqa: E402
 from typical_work import run_replay  # noqa: E402
-from window_work import capture_320x200, find_window  # noqa: E402
+from window_work import capture_320x200, find_window, run_dirs  # noqa: E402
 
 # Groups of keys sent at once, each followed by a pause; then a shot.
 STEPS = [
@@ -53,9 +53,7 @@ def main():
     qzx, replay = (os.path.abspath(p) for p in sys.argv[1:3])
     failures = []
     with tempfile.TemporaryDirectory() as top:
-        dirs = {n: os.path.join(top, n) for n in ("replay", "window", "out")}
-        for d in dirs.values():
-            os.mkdir(d)
+        dirs = run_dirs(top)
         steps = replay_steps() + [("wait", 300)]
         if run_replay(replay, steps, dirs["replay"], dirs["out"]) != 124:
             sys.exit("the headless run did not run to the script's end")
