@@ -74,3 +74,33 @@ void repeat_pause() {
   if (key_delay <= 0) return;
   pc::delay_loop(uint32_t(key_delay) * 500 + 1);
 }
+
+void key_used(int scan) { key_down[scan] = 0; }
+
+void keys_used(std::initializer_list<int> scans) {
+  for (int scan : scans) key_down[scan] = 0;
+}
+
+void step_used(int scan) {
+  if (left_shift_up()) key_down[scan] = 0;
+}
+
+void on_press(int scan, void (*action)()) {
+  if (!key_down[scan]) return;
+  action();
+  key_down[scan] = 0;
+}
+
+void on_step(int scan, void (*step)()) {
+  if (!key_down[scan]) return;
+  step();
+  step_used(scan);
+}
+
+void repeat_wait(uint32_t loops) {
+  if (!left_shift_up()) pc::delay_loop(loops);
+}
+
+void pass_wait(uint32_t loops) {
+  if (left_shift_up()) pc::delay_loop(loops);
+}
