@@ -111,7 +111,7 @@ const page pages[] = {
 // clang-format on
 
 constexpr int page_count = int(sizeof pages / sizeof pages[0]);
-constexpr uint32_t shade = 0xE0000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
+constexpr uint32_t shade = 0xFF000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
                    key_colour = 0xFF55FFFF, text_colour = 0xFFFFFFFF, hint_colour = 0xFFAAAAAA;
 constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_pgup = 0x49, sc_pgdn = 0x51;
 

@@ -49,6 +49,32 @@ def xdotool(*args):
     subprocess.run(["xdotool", *args], check=True, timeout=20)
 
 
+def overlay_blocks_uneven(win, path):
+    """Resizes the window to an odd size and counts the help layer's 320x200
+    pixels not drawn as whole, uniform squares (a blurred or unevenly scaled
+    layer has many)."""
+    xdotool("windowsize", win, "1001", "733")
+    time.sleep(0.6)
+    subprocess.run(["import", "-window", win, path], check=True, timeout=30)
+    w, h, rgb = scenario.png_rgb(path)
+    scale = min(w // 320, h // 200)
+    ox, oy = (w - 320 * scale) // 2, (h - 200 * scale) // 2
+    uneven = 0
+    for y in range(200):
+        for x in range(320):
+            first = None
+            for dy in range(scale):
+                row = (oy + y * scale + dy) * w
+                for dx in range(scale):
+                    i = (row + ox + x * scale + dx) * 3
+                    px = rgb[i:i + 3]
+                    if first is None:
+                        first = px
+                    elif px != first:
+                        uneven += 1
+    return (w, h, scale), uneven
+
+
 def main():
     qzx, replay = (os.path.abspath(p) for p in sys.argv[1:3])
     failures = []
@@ -88,6 +114,10 @@ def main():
             xdotool("key", "Right")
             time.sleep(0.4)
             page2 = capture_320x200(win, os.path.join(dirs["out"], "help2.png"))
+            size, uneven = overlay_blocks_uneven(win, os.path.join(dirs["out"], "help-odd.png"))
+            print(f"help at {size[0]}x{size[1]}: scale {size[2]}, {uneven} uneven pixels")
+            if size[2] < 2 or uneven:
+                failures.append(f"the help is not drawn sharp at {size}: {uneven} uneven pixels")
             xdotool("key", "space")  # would paint a pixel if the editor saw it
             time.sleep(0.4)
             after = capture_320x200(win, os.path.join(dirs["out"], "after-help.png"))
