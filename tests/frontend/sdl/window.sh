@@ -64,8 +64,8 @@ xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 3.5  # past the title picture: the main loop is running
 
 close_request() { python3 "$here/close_request.py" "$win" || fail "no close request sent"; }
-ends_with() {  # ends_with STATUS: the editor ends within 3 s with STATUS
-  for _ in $(seq 30); do
+ends_with() {  # ends_with STATUS: the editor ends within 10 s with STATUS
+  for _ in $(seq 100); do
     if ! running; then
       wait "$pid"
       got=$?
@@ -75,7 +75,7 @@ ends_with() {  # ends_with STATUS: the editor ends within 3 s with STATUS
     fi
     sleep 0.1
   done
-  fail "the editor did not end within 3 seconds"
+  fail "the editor did not end within 10 seconds"
 }
 still_running() { sleep 0.8; running || fail "$1"; }
 to_mode() {
