@@ -37,11 +37,16 @@ def tap(key):
 
 
 def find_window(proc):
-    for _ in range(200):
+    """The editor's window, once the same one has been there for 0.3 s: SDL may
+    replace the window it first made (for another visual) right after start."""
+    last, since = None, 0.0
+    for _ in range(300):
         found = subprocess.run(["xdotool", "search", "--name", "^QZX$"], capture_output=True,
                                text=True).stdout.split()
-        if found:
-            return found[0]
+        if found and found[-1] == last and time.monotonic() - since >= 0.3:
+            return last
+        if found and found[-1] != last:
+            last, since = found[-1], time.monotonic()
         if proc.poll() is not None:
             break
         time.sleep(0.05)

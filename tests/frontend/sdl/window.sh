@@ -62,6 +62,10 @@ done
 [ -n "$win" ] || fail "the editor's window did not appear"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 3.5  # past the title picture: the main loop is running
+# SDL may have replaced the window it made first: take the one there now.
+win=$(xdotool search --name '^QZX$' 2>/dev/null | tail -n1)
+[ -n "$win" ] || fail "the editor's window went away"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 close_request() { python3 "$here/close_request.py" "$win" || fail "no close request sent"; }
 ends_with() {  # ends_with STATUS: the editor ends within 10 s with STATUS
