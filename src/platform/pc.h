@@ -21,11 +21,14 @@ inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
 namespace detail {
-extern ns_t g_now;        // the virtual clock
-extern ns_t g_due;        // earliest time at which something is pending
-extern uint64_t g_epoch;  // changes whenever anything changes the machine's state
-extern ns_t g_waited;     // virtual time spent polling, busy-waiting and halted
-void service();           // delivers whatever is due
+extern ns_t g_now;          // the virtual clock
+extern ns_t g_due;          // earliest time at which something is pending
+extern uint64_t g_epoch;    // changes whenever anything changes the machine's state
+extern ns_t g_waited;       // virtual time spent polling, busy-waiting and halted
+void service();             // delivers whatever is due
+extern bool g_watch_polls;  // a front end wants to know which set words are read
+void polled_set_read(const void* word);
+void polled_cleared(const void* word);
 
 // A place the program passes on every round of a polling loop. When the
 // last two rounds changed nothing and took the same time, the program only
@@ -67,12 +70,14 @@ struct polled_word {
   operator uint16_t() const {
     step(cost::key_poll);
     detail::g_waited += cost::key_poll;
+    if (v && detail::g_watch_polls) detail::polled_set_read(this);
     detail::pass(mark);
     return v;
   }
   polled_word& operator=(uint16_t x) {
     step(cost::mem);
     detail::g_epoch++;
+    if (!x && detail::g_watch_polls) detail::polled_cleared(this);
     v = x;
     return *this;
   }

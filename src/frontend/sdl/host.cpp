@@ -22,8 +22,11 @@ constexpr pc::ns_t slack_behind = 50 * ms;
 // does (a key pressed as the window appears is then not flushed by the
 // start-up).
 constexpr pc::ns_t pump_interval = 50 * ms;
-constexpr pc::ns_t close_hold = 150 * ms;  // how long closing holds Alt+X down
-constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
+// The longest sleep: the run's end on a signal (noted by its handler) is
+// looked for at least this often; while the key latch holds keys back, more
+// often, so it lets them go in time.
+constexpr pc::ns_t longest_sleep = 500 * ms;
+constexpr pc::ns_t latch_look = 10 * ms;
 constexpr pc::ns_t never = ~pc::ns_t(0);
 
 }  // namespace
@@ -32,6 +35,7 @@ window_host::window_host(window& win, speaker_sound& sound)
     : win_(win),
       sound_(sound),
       counter_base_(SDL_GetPerformanceCounter()),
+      controls_(win),
       frame_(320 * 200),
       shown_(320 * 200, 0) {
   last_pump_ = wall_ns();
@@ -113,8 +117,16 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   }
   present_if_changed();
   sound_.rest();
+  controls_.pace(now);  // may end the run
   sync(now);
   int64_t deadline = until == never ? int64_t(never) : wall_of(until);
+  // A key the latch holds back is let go after a while: look again soon.
+  pc::ns_t longest = controls_.latch().holding() ? latch_look : longest_sleep;
+  int64_t latest = int64_t(wall_ns() + longest);
+  if (until == never || deadline > latest) {
+    deadline = latest;
+    until = now + longest;
+  }
   if (!sleep_until(deadline)) return until;
   events_came_ = true;
   int64_t passed = int64_t(wall_ns()) - wall_of(now);
@@ -139,14 +151,13 @@ void window_host::pace(pc::ns_t now) {
   } else if (wall_ns() >= last_pump_ + pump_interval) {
     pump();
   }
+  controls_.pace(now);
 }
 
 // Presents the picture when it differs from the one on screen.
 void window_host::present_if_changed() {
-  if (!pc::picture_changed() && !force_present_) return;
-  force_present_ = false;
+  if (!pc::picture_changed()) return;
   pc::scan_out(frame_.data());
-  if (overlay_) overlay_(frame_.data());
   if (frame_ == shown_) return;
   shown_ = frame_;
   win_.present(frame_.data());
@@ -155,14 +166,15 @@ void window_host::present_if_changed() {
 
 void window_host::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      close_requested();
+    case SDL_QUIT:  // the last window closed (signals are caught on their own)
+      controls_.close_requested();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       key(e.key, e.type == SDL_KEYDOWN);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) controls_.close_requested();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -181,34 +193,17 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   bool& held = held_[pk.extended][pk.code];
   if (!down && !held) return;  // its press went elsewhere (before focus came)
   held = down;
-  pc::key_event(pk.code, pk.extended, down);  // a host repeat is a repeated make code
-}
-
-// Closing the window is Alt+X: the editor quits, or asks first when the work
-// is unsaved. The keys go up again shortly, so a "no" answer does not bring
-// the question straight back; further closes only extend the hold.
-void window_host::close_requested() {
-  if (!held_[0][sc_alt]) pc::key_event(sc_alt, false, true);
-  if (!held_[0][sc_x]) pc::key_event(sc_x, false, true);
-  held_[0][sc_alt] = held_[0][sc_x] = true;
-  uint64_t gen = ++close_gen_;
-  pc::schedule(now_ + close_hold, [this, gen] {
-    if (gen != close_gen_) return;
-    for (uint8_t code : {sc_x, sc_alt}) {
-      if (!held_[0][code]) continue;
-      held_[0][code] = false;
-      pc::key_event(code, false, false);
-    }
-  });
+  controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
 }
 
 // Keys held when the window loses focus would never see their release.
 void window_host::release_all() {
+  controls_.focus_lost();
   for (int ext = 0; ext < 2; ext++)
     for (int code = 0; code < 128; code++)
       if (held_[ext][code]) {
         held_[ext][code] = false;
-        pc::key_event(uint8_t(code), ext != 0, false);
+        controls_.key({uint8_t(code), ext != 0}, false, false, now_);
       }
 }
 

@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <vector>
 
+#include "frontend/sdl/controls.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/machine.h"
@@ -25,17 +25,14 @@ class window_host : public pc::host_hooks {
   void pace(pc::ns_t now) override;
   pc::ns_t halt(pc::ns_t now, pc::ns_t until) override;
   void speaker(bool on, double hz) override { sound_.set(on, hz); }
-
-  // Something the host draws over the machine's picture (320x200 0xRRGGBB)
-  // before it is shown; call redraw() when what it draws changes.
-  void set_overlay(std::function<void(uint32_t* rgb)> overlay) { overlay_ = std::move(overlay); }
-  void redraw() { force_present_ = true; }
+  void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
+  void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
+  void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
 
  private:
   bool pump();
   void handle(const SDL_Event& e);
   void key(const SDL_KeyboardEvent& k, bool down);
-  void close_requested();
   void release_all();
   void present_if_changed();
   void log_frame();
@@ -55,11 +52,9 @@ class window_host : public pc::host_hooks {
   pc::ns_t last_pump_ = 0;
   pc::ns_t paced_virtual_ = 0, paced_waited_ = 0;  // at the last pace call
   bool held_[2][128] = {};                         // keys down, by [extended][code]
-  uint64_t close_gen_ = 0;
-  bool force_present_ = false;
-  bool events_came_ = false;  // a sleep ended for a host event
+  bool events_came_ = false;                       // a sleep ended for a host event
+  window_controls controls_;
   std::vector<uint32_t> frame_, shown_;
-  std::function<void(uint32_t*)> overlay_;
   FILE* frame_log_ = nullptr;
 };
 

@@ -77,6 +77,7 @@ bool window::open_renderer() {
 }
 
 window::~window() {
+  if (overlay_) SDL_DestroyTexture(overlay_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (picture_) SDL_FreeSurface(picture_);
@@ -103,6 +104,7 @@ void window::present(const uint32_t* rgb) {
 // costs a fraction of the whole picture. false when the surface is not one
 // this can write directly (the caller then redraws everything).
 bool window::draw_rows(int from, int to, bool show) {
+  if (overlay_shown_ && show) return false;  // the layer is blended over a full redraw
   SDL_Surface* out = SDL_GetWindowSurface(window_);
   if (!out || out->format->format != SDL_PIXELFORMAT_RGB888 || out->w != shown_w_ ||
       out->h != shown_h_)
@@ -153,7 +155,31 @@ void window::draw_surface() {
   shown_h_ = out->h;
   if (out->format->format != SDL_PIXELFORMAT_RGB888 || !draw_rows(0, pic_h, false))
     SDL_BlitScaled(picture_, nullptr, out, &dest);
+  if (overlay_shown_) blend_overlay(out);
   SDL_UpdateWindowSurface(window_);
+}
+
+// The layer over the picture, by the largest whole scale that fits, its
+// alpha blended in.
+void window::blend_overlay(SDL_Surface* out) {
+  int scale = std::max(1, std::min(out->w / pic_w, out->h / pic_h));
+  int x0 = (out->w - pic_w * scale) / 2, y0 = (out->h - pic_h * scale) / 2;
+  if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  for (int y = std::max(0, y0); y < std::min(out->h, y0 + pic_h * scale); y++) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
+                                            size_t(y) * size_t(out->pitch));
+    const uint32_t* src = &overlay_pixels_[size_t((y - y0) / scale) * pic_w];
+    for (int x = std::max(0, x0); x < std::min(out->w, x0 + pic_w * scale); x++) {
+      uint32_t o = src[(x - x0) / scale], a = o >> 24;
+      if (a == 0) continue;
+      uint8_t r, g, b;
+      SDL_GetRGB(row[x], out->format, &r, &g, &b);
+      auto mix = [a](uint32_t over, uint8_t under) { return (over * a + under * (255 - a)) / 255; };
+      row[x] = SDL_MapRGB(out->format, uint8_t(mix(o >> 16 & 0xFF, r)),
+                          uint8_t(mix(o >> 8 & 0xFF, g)), uint8_t(mix(o & 0xFF, b)));
+    }
+  }
+  if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
 }
 
 void window::draw_renderer() {
@@ -164,7 +190,28 @@ void window::draw_renderer() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  if (overlay_shown_) draw_overlay(w, h);
   SDL_RenderPresent(renderer_);
+}
+
+void window::set_overlay(const uint32_t* argb) {
+  if (!ok()) return;
+  overlay_shown_ = argb != nullptr;
+  if (argb) overlay_pixels_.assign(argb, argb + pic_w * pic_h);
+  if (argb && renderer_ && !overlay_) {
+    overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 pic_w, pic_h);
+    if (overlay_) SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
+  }
+  if (argb && overlay_) SDL_UpdateTexture(overlay_, nullptr, argb, pic_w * int(sizeof(uint32_t)));
+  refresh();
+}
+
+void window::draw_overlay(int w, int h) {
+  if (!overlay_) return;
+  int scale = std::max(1, std::min(w / pic_w, h / pic_h));
+  SDL_Rect dest{(w - pic_w * scale) / 2, (h - pic_h * scale) / 2, pic_w * scale, pic_h * scale};
+  SDL_RenderCopy(renderer_, overlay_, nullptr, &dest);
 }
 
 void window::toggle_fullscreen() {

@@ -34,12 +34,18 @@ class window {
   // Shows the last picture again (after a resize or an expose).
   void refresh();
   void toggle_fullscreen();
+  // A 320x200 layer of 0xAARRGGBB drawn over the picture, scaled by the
+  // largest whole factor that fits the window (sharp at any size); nullptr
+  // removes it. Shown at once.
+  void set_overlay(const uint32_t* argb);
 
  private:
   bool open_renderer();
   void draw_surface();
   bool draw_rows(int from, int to, bool show);
   void draw_renderer();
+  void draw_overlay(int w, int h);  // with the renderer
+  void blend_overlay(SDL_Surface* out);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // only with QZX_RENDER=renderer
@@ -49,6 +55,9 @@ class window {
   std::vector<int> xmap_;           // source column of each shown column
   int shown_w_ = 0, shown_h_ = 0;   // the surface size the last full redraw had
   bool ok_ = false;
+  SDL_Texture* overlay_ = nullptr;        // the layer, with the renderer
+  std::vector<uint32_t> overlay_pixels_;  // the layer, on the surface
+  bool overlay_shown_ = false;
   std::string error_;
 };
 
