@@ -1,0 +1,31 @@
+# qzx-convert: the format library (uses nothing of the editor, and the editor
+# does not use it) and the command-line program over it.
+find_package(Threads REQUIRED)
+find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
+find_library(GIF_LIBRARY NAMES gif REQUIRED)
+
+qzx_sources(formats_src formats)
+add_library(qzx_formats STATIC ${formats_src})
+target_include_directories(qzx_formats PUBLIC ${CMAKE_SOURCE_DIR}/src ${GIF_INCLUDE_DIR})
+target_link_libraries(qzx_formats PUBLIC PNG::PNG ${GIF_LIBRARY})
+
+# The version: the project's when it names one.
+set(QZX_CONVERT_VERSION "${PROJECT_VERSION}")
+if(NOT QZX_CONVERT_VERSION)
+  set(QZX_CONVERT_VERSION "3.1")
+endif()
+
+qzx_sources(convert_src convert)
+add_executable(qzx-convert ${convert_src})
+target_link_libraries(qzx-convert PRIVATE qzx_formats Threads::Threads)
+target_compile_definitions(qzx-convert PRIVATE QZX_CONVERT_VERSION="${QZX_CONVERT_VERSION}")
+install(TARGETS qzx-convert RUNTIME DESTINATION bin)
+
+# Man pages: every docs/man/*.1 goes to share/man/man1. One rule for all
+# pages; the guard keeps it single if another part of the build has it too.
+get_property(qzx_man_rule GLOBAL PROPERTY QZX_MAN_PAGES_RULE)
+if(NOT qzx_man_rule)
+  set_property(GLOBAL PROPERTY QZX_MAN_PAGES_RULE ON)
+  file(GLOB qzx_man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
+  install(FILES ${qzx_man_pages} DESTINATION share/man/man1)
+endif()

@@ -1,0 +1,89 @@
+// Reading inputs and replacing outputs without ever leaving half a file.
+#include "convert/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace convert {
+
+namespace {
+mode_t new_file_mode = 0644;
+
+std::string reason() { return std::strerror(errno); }
+
+// A file descriptor closed when it goes out of scope.
+struct Descriptor {
+  int fd = -1;
+  ~Descriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+}  // namespace
+
+void remember_umask() {
+  mode_t mask = ::umask(022);
+  ::umask(mask);
+  new_file_mode = 0666 & ~mask;
+}
+
+formats::Bytes read_file(const std::filesystem::path& path) {
+  Descriptor f;
+  f.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (f.fd < 0) throw formats::Error("cannot open: " + reason());
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) throw formats::Error("cannot read: " + reason());
+  if (S_ISDIR(st.st_mode)) throw formats::Error("is a directory");
+  formats::Bytes data;
+  if (S_ISREG(st.st_mode)) data.reserve(size_t(st.st_size));
+  uint8_t buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(f.fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw formats::Error("cannot read: " + reason());
+    if (n == 0) break;
+    data.insert(data.end(), buffer, buffer + n);
+  }
+  return data;
+}
+
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  struct stat sa {}, sb {};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) throw formats::Error("the output is a directory");
+    if (::access(path.c_str(), W_OK) != 0) throw formats::Error("the output is read-only");
+  }
+  std::filesystem::path dir = path.parent_path();
+  std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  Descriptor f;
+  f.fd = ::mkstemp(temp.data());
+  if (f.fd < 0) throw formats::Error("cannot create a file beside the output: " + reason());
+  auto fail = [&](const std::string& what) {
+    std::string why = what + reason();
+    ::unlink(temp.c_str());
+    throw formats::Error(why);
+  };
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) fail("cannot write: ");
+    done += size_t(n);
+  }
+  if (::fchmod(f.fd, new_file_mode) != 0) fail("cannot set the output's permissions: ");
+  int fd = f.fd;
+  f.fd = -1;
+  if (::close(fd) != 0) fail("cannot write: ");
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot rename into place: ");
+}
+
+}  // namespace convert

@@ -1,0 +1,29 @@
+// qzx-convert: converts QZX sheets to and from the formats of other tools.
+#include <cstdio>
+
+#include "convert/batch.h"
+#include "convert/convert.h"
+#include "convert/files.h"
+#include "convert/options.h"
+
+#ifndef QZX_CONVERT_VERSION
+#define QZX_CONVERT_VERSION "0"
+#endif
+
+int main(int argc, char** argv) {
+  int status = 0;
+  convert::Options o = convert::parse_options(argc, argv, &status);
+  if (status != 0) return status;
+  using Mode = convert::Options::Mode;
+  switch (o.mode) {
+    case Mode::help: convert::print_help(); return 0;
+    case Mode::version: std::printf("qzx-convert %s\n", QZX_CONVERT_VERSION); return 0;
+    case Mode::info: return convert::run_info(o);
+    default: break;
+  }
+  convert::remember_umask();
+  if (o.mode == Mode::batch) return convert::run_batch(o);
+  convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
+  convert::report(o.files[0], r);
+  return r.ok ? 0 : 1;
+}
