@@ -1,6 +1,6 @@
 // The colour rule between the DAC's 6-bit values and 8-bit files, and the
 // warnings of a conversion.
-#include <cstdio>
+#include <string>
 
 #include "formats/formats.h"
 
@@ -28,16 +28,16 @@ bool canonical(uint8_t eight) {
 
 void put_eight(Palette& palette, int entry, const uint8_t rgb[3], Notes& notes) {
   static const char* channel[3] = {"red", "green", "blue"};
+  std::string odd;
   for (int c = 0; c < 3; c++) {
     palette[size_t(entry) * 3 + size_t(c)] = uint8_t(rgb[c] >> 2);
-    if (!canonical(rgb[c])) {
-      char what[128];
-      std::snprintf(what, sizeof what,
-                    "palette entry %d: %s %d is not an 8-bit form of a 6-bit value (read as %d)",
-                    entry, channel[c], rgb[c], rgb[c] >> 2);
-      notes.warn(what);
-    }
+    if (!canonical(rgb[c]))
+      odd += std::string(odd.empty() ? "" : ", ") + channel[c] + " " + std::to_string(rgb[c]) +
+             " (read as " + std::to_string(rgb[c] >> 2) + ")";
   }
+  if (!odd.empty())
+    notes.warn("palette entry " + std::to_string(entry) + ": " + odd +
+               ": not an 8-bit form of a 6-bit value");
 }
 
 }  // namespace formats

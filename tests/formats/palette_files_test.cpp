@@ -36,7 +36,7 @@ TEST(PaletteFiles, ShortTextPalettesAndTheirValues) {
   EXPECT_EQ((std::vector<uint8_t>(j.begin(), j.begin() + 6)),
             (std::vector<uint8_t>{0, 1, 63, 2, 2, 3}));
   ASSERT_EQ(notes.warnings.size(), 1u);  // 9
-  EXPECT_NE(notes.warnings[0].find("palette entry 1: green 9"), std::string::npos);
+  EXPECT_NE(notes.warnings[0].find("palette entry 1: green 9 (read as 2): not"), std::string::npos);
   Palette g = read_gimp_palette(
       text("GIMP Palette\nName: t\nColumns: 4\n# comment\n  4   8 252\tOne\n\n"), notes, &entries);
   EXPECT_EQ(entries, 1);
