@@ -159,6 +159,13 @@ Picture read_png(Input data, Notes& notes) {
   if (r.png) r.info = png_create_info_struct(r.png);
   if (!r.png || !r.info) throw Error("out of memory");
   png_set_read_fn(r.png, &r, read_data);
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  // Lets the fuzzer past the checksums to the decoding behind them.
+  png_set_crc_action(r.png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(r.png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#endif
   Header h{};
   if (!read_header(&r, &h)) throw Error(r.message);
   Bytes raw(h.row_bytes * h.height);
