@@ -2,6 +2,8 @@
 // stderr when it is a terminal, a summary at the end.
 #include "convert/batch.h"
 
+#include <malloc.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,7 +34,8 @@ void report(const std::string& file, const Outcome& outcome) {
   if (outcome.warnings.size() > most)
     std::fprintf(stderr, "qzx-convert: %s: warning: and %zu more warnings\n", file.c_str(),
                  outcome.warnings.size() - most);
-  if (!outcome.ok) std::fprintf(stderr, "qzx-convert: %s: %s\n", file.c_str(), outcome.error.c_str());
+  if (!outcome.ok)
+    std::fprintf(stderr, "qzx-convert: %s: %s\n", file.c_str(), outcome.error.c_str());
 }
 
 int run_batch(const Options& o) {
@@ -45,27 +48,36 @@ int run_batch(const Options& o) {
   std::vector<std::string> outputs(n);
   std::vector<Outcome> early(n);
   std::vector<bool> skip(n, false);
-  // Two inputs never share an output, and no output replaces an input.
+  // Two inputs never share an output (all are in the one directory), and no
+  // output replaces an input.
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < n; k++) {
     outputs[k] = (fs::path(o.dir) / fs::path(o.files[k]).stem()).string() + extension_of(o.to);
-    std::error_code ec;
-    std::string key = fs::weakly_canonical(outputs[k], ec).string();
-    if (ec) key = outputs[k];
+    std::string key = fs::path(outputs[k]).filename().string();
     auto [at, fresh] = taken.emplace(key, k);
     if (!fresh) {
       skip[k] = true;
       early[k].error = "its output " + outputs[k] + " is also the output of " + o.files[at->second];
     }
   }
-  for (size_t k = 0; k < n; k++)
-    for (size_t j = 0; j < n && !skip[k]; j++)
-      if (fs::exists(outputs[k]) && fs::exists(o.files[j]) &&
-          fs::equivalent(outputs[k], o.files[j])) {
-        skip[k] = true;
-        early[k].error = "its output " + outputs[k] + " is the input " + o.files[j];
-      }
+  std::map<std::pair<dev_t, ino_t>, size_t> inputs;
+  for (size_t k = 0; k < n; k++) {
+    struct stat st {};
+    if (::stat(o.files[k].c_str(), &st) == 0) inputs.emplace(std::pair(st.st_dev, st.st_ino), k);
+  }
+  for (size_t k = 0; k < n; k++) {
+    struct stat st {};
+    if (skip[k] || ::stat(outputs[k].c_str(), &st) != 0) continue;
+    if (auto in = inputs.find({st.st_dev, st.st_ino}); in != inputs.end()) {
+      skip[k] = true;
+      early[k].error = "its output " + outputs[k] + " is the input " + o.files[in->second];
+    }
+  }
 
+  // The threads' heaps keep what they free: every conversion needs the same
+  // few buffers again, and giving them back costs more than the conversion.
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
   bool terminal = ::isatty(2);
   std::atomic<size_t> next{0}, done{0}, failed{0};
   auto work = [&] {
@@ -84,7 +96,8 @@ int run_batch(const Options& o) {
       }
     }
   };
-  unsigned cores = o.jobs > 0 ? unsigned(o.jobs) : std::max(1u, std::thread::hardware_concurrency());
+  unsigned cores =
+      o.jobs > 0 ? unsigned(o.jobs) : std::max(1u, std::thread::hardware_concurrency());
   std::vector<std::thread> pool;
   for (unsigned t = 1; t < std::min<size_t>(cores, n); t++) pool.emplace_back(work);
   work();

@@ -33,9 +33,15 @@ Loaded load(const std::string& path, Format format, formats::Notes& notes) {
   l.format = format;
   Picture& p = l.picture;
   switch (format) {
-    case Format::qzx: p = formats::read_page_file(data, notes); break;
-    case Format::pcx: p = formats::read_pcx(data, notes); break;
-    case Format::png: p = formats::read_png(data, notes); break;
+    case Format::qzx:
+      p = formats::read_page_file(data, notes);
+      break;
+    case Format::pcx:
+      p = formats::read_pcx(data, notes);
+      break;
+    case Format::png:
+      p = formats::read_png(data, notes);
+      break;
     case Format::pal:
     case Format::jasc:
     case Format::gpl:
@@ -94,24 +100,30 @@ std::string default_symbol(const std::string& output) {
 formats::Bytes encode(const Loaded& in, const std::string& output, const Options& o) {
   const Picture& p = in.picture;
   switch (o.to) {
-    case Format::pal: return formats::write_raw_palette(p.palette);
-    case Format::jasc: return formats::write_jasc_palette(p.palette);
+    case Format::pal:
+      return formats::write_raw_palette(p.palette);
+    case Format::jasc:
+      return formats::write_jasc_palette(p.palette);
     case Format::gpl:
       return formats::write_gimp_palette(
           p.palette, o.name.empty() ? std::filesystem::path(output).stem().string() : o.name);
-    default: break;
+    default:
+      break;
   }
   if (!in.has_pixels) throw Error("a palette file holds no picture");
   std::vector<Picture> items = pictures(p, o);
   switch (o.to) {
-    case Format::qzx: return formats::write_page_file(formats::to_sheet(items.front()));
-    case Format::pcx: return formats::write_pcx(formats::to_sheet(items.front()));
+    case Format::qzx:
+      return formats::write_page_file(formats::to_sheet(items.front()));
+    case Format::pcx:
+      return formats::write_pcx(formats::to_sheet(items.front()));
     case Format::png:
       for (const Picture& f : items)
         if (f.width != items.front().width || f.height != items.front().height)
           throw Error("the frames of a strip must have one size");
       return formats::write_png(items.size() == 1 ? items.front() : formats::strip(items));
-    case Format::gif: return formats::write_gif(items, o.delay_ms);
+    case Format::gif:
+      return formats::write_gif(items, o.delay_ms);
     case Format::c:
     case Format::h:
     case Format::bin: {
@@ -126,7 +138,8 @@ formats::Bytes encode(const Loaded& in, const std::string& output, const Options
       return formats::write_c_source(e, o.name.empty() ? default_symbol(output) : o.name,
                                      o.to == Format::h);
     }
-    default: throw Error("unknown output format");
+    default:
+      throw Error("unknown output format");
   }
 }
 }  // namespace

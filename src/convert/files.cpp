@@ -5,14 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
 namespace convert {
 
 namespace {
-mode_t new_file_mode = 0644;
-
 std::string reason() { return std::strerror(errno); }
 
 // A file descriptor closed when it goes out of scope.
@@ -23,12 +22,6 @@ struct Descriptor {
   }
 };
 }  // namespace
-
-void remember_umask() {
-  mode_t mask = ::umask(022);
-  ::umask(mask);
-  new_file_mode = 0666 & ~mask;
-}
 
 formats::Bytes read_file(const std::filesystem::path& path) {
   Descriptor f;
@@ -51,7 +44,8 @@ formats::Bytes read_file(const std::filesystem::path& path) {
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
-  struct stat sa {}, sb {};
+  struct stat sa {
+  }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
 }
@@ -62,11 +56,18 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
     if (S_ISDIR(st.st_mode)) throw formats::Error("the output is a directory");
     if (::access(path.c_str(), W_OK) != 0) throw formats::Error("the output is read-only");
   }
-  std::filesystem::path dir = path.parent_path();
-  std::string temp = (dir / ("." + path.filename().string() + ".XXXXXX")).string();
+  // A name of its own beside the output; created with 0666, less the umask.
+  static std::atomic<unsigned> serial{0};
   Descriptor f;
-  f.fd = ::mkstemp(temp.data());
-  if (f.fd < 0) throw formats::Error("cannot create a file beside the output: " + reason());
+  std::string temp;
+  for (int attempt = 0; f.fd < 0; attempt++) {
+    temp = (path.parent_path() / ("." + path.filename().string() + "." +
+                                  std::to_string(::getpid()) + "." + std::to_string(serial++)))
+               .string();
+    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (f.fd < 0 && (errno != EEXIST || attempt == 100))
+      throw formats::Error("cannot create a file beside the output: " + reason());
+  }
   auto fail = [&](const std::string& what) {
     std::string why = what + reason();
     ::unlink(temp.c_str());
@@ -79,7 +80,6 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
     if (n <= 0) fail("cannot write: ");
     done += size_t(n);
   }
-  if (::fchmod(f.fd, new_file_mode) != 0) fail("cannot set the output's permissions: ");
   int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) fail("cannot write: ");

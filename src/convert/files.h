@@ -16,7 +16,5 @@ formats::Bytes read_file(const std::filesystem::path& path);
 void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes);
 // Whether two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
-// The permission bits of new files (0666 less the umask), read once at start.
-void remember_umask();
 
 }  // namespace convert

@@ -3,7 +3,6 @@
 
 #include "convert/batch.h"
 #include "convert/convert.h"
-#include "convert/files.h"
 #include "convert/options.h"
 
 #ifndef QZX_CONVERT_VERSION
@@ -16,12 +15,17 @@ int main(int argc, char** argv) {
   if (status != 0) return status;
   using Mode = convert::Options::Mode;
   switch (o.mode) {
-    case Mode::help: convert::print_help(); return 0;
-    case Mode::version: std::printf("qzx-convert %s\n", QZX_CONVERT_VERSION); return 0;
-    case Mode::info: return convert::run_info(o);
-    default: break;
+    case Mode::help:
+      convert::print_help();
+      return 0;
+    case Mode::version:
+      std::printf("qzx-convert %s\n", QZX_CONVERT_VERSION);
+      return 0;
+    case Mode::info:
+      return convert::run_info(o);
+    default:
+      break;
   }
-  convert::remember_umask();
   if (o.mode == Mode::batch) return convert::run_batch(o);
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
   convert::report(o.files[0], r);

@@ -4,8 +4,8 @@
 #include <getopt.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 namespace convert {
@@ -18,12 +18,16 @@ struct Named {
   const char* title;
 };
 const Named named[] = {
-    {"qzx", Format::qzx, ".qzx", "page image"},  {"pcx", Format::pcx, ".pcx", "PCX"},
-    {"png", Format::png, ".png", "PNG"},         {"gif", Format::gif, ".gif", "GIF"},
+    {"qzx", Format::qzx, ".qzx", "page image"},
+    {"pcx", Format::pcx, ".pcx", "PCX"},
+    {"png", Format::png, ".png", "PNG"},
+    {"gif", Format::gif, ".gif", "GIF"},
     {"pal", Format::pal, ".pal", "raw 6-bit palette"},
     {"jasc", Format::jasc, ".pal", "JASC palette"},
-    {"gpl", Format::gpl, ".gpl", "GIMP palette"}, {"c", Format::c, ".c", "C source"},
-    {"h", Format::h, ".h", "C header"},          {"bin", Format::bin, ".bin", "raw binary"},
+    {"gpl", Format::gpl, ".gpl", "GIMP palette"},
+    {"c", Format::c, ".c", "C source"},
+    {"h", Format::h, ".h", "C header"},
+    {"bin", Format::bin, ".bin", "raw binary"},
 };
 
 std::string lower(std::string s) {
@@ -79,8 +83,9 @@ void check(Options& o) {
     if (o.files.empty()) throw Usage{"no input files"};
   } else {
     if (o.files.size() != 2)
-      throw Usage{o.files.size() < 2 ? "an input and an output are needed"
-                                     : "too many files (for several inputs use --to FORMAT -d DIR)"};
+      throw Usage{o.files.size() < 2
+                      ? "an input and an output are needed"
+                      : "too many files (for several inputs use --to FORMAT -d DIR)"};
     if (o.to == Format::none) o.to = format_of_path(o.files[1]);
     if (o.to == Format::none)
       throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
@@ -131,17 +136,23 @@ bool is_palette(Format f) { return f == Format::pal || f == Format::jasc || f ==
 
 Options parse_options(int argc, char** argv, int* status) {
   enum { rect = 256, cells, count, frames, delay, layout, mask, name, strict, info };
-  static const option longs[] = {
-      {"help", no_argument, nullptr, 'h'},      {"version", no_argument, nullptr, 'V'},
-      {"from", required_argument, nullptr, 'f'}, {"to", required_argument, nullptr, 't'},
-      {"dir", required_argument, nullptr, 'd'}, {"jobs", required_argument, nullptr, 'j'},
-      {"info", no_argument, nullptr, info},     {"rect", required_argument, nullptr, rect},
-      {"cells", required_argument, nullptr, cells}, {"count", required_argument, nullptr, count},
-      {"frames", required_argument, nullptr, frames},
-      {"delay", required_argument, nullptr, delay},
-      {"layout", required_argument, nullptr, layout},
-      {"mask", required_argument, nullptr, mask}, {"name", required_argument, nullptr, name},
-      {"strict", no_argument, nullptr, strict},  {nullptr, 0, nullptr, 0}};
+  static const option longs[] = {{"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
+                                 {"from", required_argument, nullptr, 'f'},
+                                 {"to", required_argument, nullptr, 't'},
+                                 {"dir", required_argument, nullptr, 'd'},
+                                 {"jobs", required_argument, nullptr, 'j'},
+                                 {"info", no_argument, nullptr, info},
+                                 {"rect", required_argument, nullptr, rect},
+                                 {"cells", required_argument, nullptr, cells},
+                                 {"count", required_argument, nullptr, count},
+                                 {"frames", required_argument, nullptr, frames},
+                                 {"delay", required_argument, nullptr, delay},
+                                 {"layout", required_argument, nullptr, layout},
+                                 {"mask", required_argument, nullptr, mask},
+                                 {"name", required_argument, nullptr, name},
+                                 {"strict", no_argument, nullptr, strict},
+                                 {nullptr, 0, nullptr, 0}};
   Options o;
   *status = 0;
   opterr = 0;
@@ -151,33 +162,63 @@ Options parse_options(int argc, char** argv, int* status) {
     while ((c = getopt_long(argc, argv, ":hVf:t:d:j:", longs, nullptr)) != -1) {
       std::string arg = optarg ? optarg : "";
       switch (c) {
-        case 'h': o.mode = Options::Mode::help; break;
-        case 'V': o.mode = Options::Mode::version; break;
-        case 'f': o.from = format_arg(arg, "--from"); break;
-        case 't': o.to = format_arg(arg, "--to"); break;
-        case 'd': o.dir = arg; break;
-        case 'j': o.jobs = number(arg, "--jobs", 1, 1024); break;
-        case info: o.mode = Options::Mode::info; break;
-        case rect: o.rect = rect_of(arg, "--rect"); break;
-        case cells: size_of(arg, &o.cell_w, &o.cell_h); break;
-        case count: o.count = number(arg, "--count", 1, 64000); break;
+        case 'h':
+          o.mode = Options::Mode::help;
+          break;
+        case 'V':
+          o.mode = Options::Mode::version;
+          break;
+        case 'f':
+          o.from = format_arg(arg, "--from");
+          break;
+        case 't':
+          o.to = format_arg(arg, "--to");
+          break;
+        case 'd':
+          o.dir = arg;
+          break;
+        case 'j':
+          o.jobs = number(arg, "--jobs", 1, 1024);
+          break;
+        case info:
+          o.mode = Options::Mode::info;
+          break;
+        case rect:
+          o.rect = rect_of(arg, "--rect");
+          break;
+        case cells:
+          size_of(arg, &o.cell_w, &o.cell_h);
+          break;
+        case count:
+          o.count = number(arg, "--count", 1, 64000);
+          break;
         case frames: {
           std::stringstream in(arg);
           for (std::string r; std::getline(in, r, ';');) o.frames.push_back(rect_of(r, "--frames"));
           if (o.frames.empty()) throw Usage{"--frames wants RECT;RECT;..."};
           break;
         }
-        case delay: o.delay_ms = number(arg, "--delay", 0, 655350); break;
+        case delay:
+          o.delay_ms = number(arg, "--delay", 0, 655350);
+          break;
         case layout:
           if (arg != "linear" && arg != "planar")
             throw Usage{"--layout is linear or planar, not '" + arg + "'"};
           o.planar = arg == "planar";
           break;
-        case mask: o.mask = number(arg, "--mask", 0, 255); break;
-        case name: o.name = arg; break;
-        case strict: o.strict = true; break;
-        case ':': throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};
-        default: throw Usage{std::string("unknown option ") + argv[optind - 1]};
+        case mask:
+          o.mask = number(arg, "--mask", 0, 255);
+          break;
+        case name:
+          o.name = arg;
+          break;
+        case strict:
+          o.strict = true;
+          break;
+        case ':':
+          throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};
+        default:
+          throw Usage{std::string("unknown option ") + argv[optind - 1]};
       }
     }
     for (int k = optind; k < argc; k++) o.files.push_back(argv[k]);

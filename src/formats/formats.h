@@ -37,7 +37,7 @@ struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
   Palette palette{};
-  std::string kind;         // how the file stored it, for --info
+  std::string kind;           // how the file stored it, for --info
   int palette_entries = 256;  // entries the file gave
 
   uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }

@@ -10,8 +10,8 @@ namespace formats {
 
 namespace {
 int append(GifFileType* gif, const GifByteType* bytes, int n) {
-  static_cast<Bytes*>(gif->UserData)->insert(static_cast<Bytes*>(gif->UserData)->end(), bytes,
-                                             bytes + n);
+  static_cast<Bytes*>(gif->UserData)
+      ->insert(static_cast<Bytes*>(gif->UserData)->end(), bytes, bytes + n);
   return n;
 }
 

@@ -67,8 +67,7 @@ Picture read_pcx(Input data, Notes& notes) {
   unsigned x0 = word(data, 4), y0 = word(data, 6), x1 = word(data, 8), y1 = word(data, 10);
   if (x1 < x0 || y1 < y0)
     throw Error("PCX header gives an empty picture (" + std::to_string(x0) + "," +
-                std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) +
-                ")");
+                std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) + ")");
   int width = int(x1 - x0 + 1), height = int(y1 - y0 + 1);
   // Rows are the header's bytes per line long (the width when it gives less).
   int row_bytes = std::max(int(word(data, 66)), width);

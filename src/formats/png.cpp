@@ -55,8 +55,8 @@ void read_data(png_structp png, png_bytep to, size_t n) {
 }
 
 void write_data(png_structp png, png_bytep from, size_t n) {
-  static_cast<Writer*>(png_get_io_ptr(png))->out->insert(
-      static_cast<Writer*>(png_get_io_ptr(png))->out->end(), from, from + n);
+  static_cast<Writer*>(png_get_io_ptr(png))
+      ->out->insert(static_cast<Writer*>(png_get_io_ptr(png))->out->end(), from, from + n);
 }
 
 void flush_data(png_structp) {}

@@ -25,7 +25,8 @@ TEST(ColourRule, OtherValuesWarnNamingTheEntryAndStrictRefuses) {
   const uint8_t rgb[3] = {200, 201, 255};
   put_eight(p, 17, rgb, notes);
   ASSERT_EQ(notes.warnings.size(), 1u);
-  EXPECT_NE(notes.warnings[0].find("palette entry 17: green 201 (read as 50): not"), std::string::npos);
+  EXPECT_NE(notes.warnings[0].find("palette entry 17: green 201 (read as 50): not"),
+            std::string::npos);
   EXPECT_EQ(p[51], 50);
   EXPECT_EQ(p[52], 50);
   EXPECT_EQ(p[53], 63);

@@ -22,13 +22,11 @@ TEST(Exports, PlanarHoldsColumnsModFourPaddedAndMaskMarksTheColour) {
   e.planar = true;
   e.mask = 0;
   // Plane p, row by row, two bytes a row (columns p and p + 4).
-  EXPECT_EQ(layout_bytes(e, p, false),
-            (Bytes{1, 5, 6, 10, 2, 0, 7, 0, 0, 0, 8, 0, 4, 0, 9, 0}));
+  EXPECT_EQ(layout_bytes(e, p, false), (Bytes{1, 5, 6, 10, 2, 0, 7, 0, 0, 0, 8, 0, 4, 0, 9, 0}));
   EXPECT_EQ(layout_bytes(e, p, true),
             (Bytes{0, 0, 0, 0, 0, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0, 0xFF}));
   e.planar = false;
-  EXPECT_EQ(write_raw(e),
-            (Bytes{1, 2, 0, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(write_raw(e), (Bytes{1, 2, 0, 4, 5, 6, 7, 8, 9, 10, 0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0}));
 }
 
 TEST(Exports, PageImagePlanesMatchThePlanarLayout) {
@@ -68,8 +66,9 @@ TEST(Exports, CSourceNamesTheArrays) {
   e.mask = 1;
   Bytes c = write_c_source(e, "sprite", true);
   std::string s(c.begin(), c.end());
-  for (const char* want : {"#define SPRITE_COUNT 2", "static const unsigned char sprite_pixels[2][2]",
-                           "sprite_mask[2][2]", "sprite_palette[768]", "#ifndef SPRITE_H"})
+  for (const char* want :
+       {"#define SPRITE_COUNT 2", "static const unsigned char sprite_pixels[2][2]",
+        "sprite_mask[2][2]", "sprite_palette[768]", "#ifndef SPRITE_H"})
     EXPECT_NE(s.find(want), std::string::npos) << want;
   EXPECT_TRUE(valid_symbol("a_1"));
   EXPECT_FALSE(valid_symbol("1a"));

@@ -30,8 +30,8 @@ TEST(PaletteFiles, EachFormatRoundTrips) {
 TEST(PaletteFiles, ShortTextPalettesAndTheirValues) {
   Notes notes;
   int entries = 0;
-  Palette j = read_jasc_palette(text("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n"), notes,
-                                &entries);
+  Palette j =
+      read_jasc_palette(text("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n"), notes, &entries);
   EXPECT_EQ(entries, 2);
   EXPECT_EQ((std::vector<uint8_t>(j.begin(), j.begin() + 6)),
             (std::vector<uint8_t>{0, 1, 63, 2, 2, 3}));
@@ -50,8 +50,9 @@ TEST(PaletteFiles, DamageIsRefused) {
   EXPECT_THROW(read_raw_palette(Bytes(raw.begin(), raw.end() - 1)), Error);
   raw[5] = 64;
   EXPECT_THROW(read_raw_palette(raw), Error);
-  const char* bad_jasc[] = {"JASC-PAL\n0100\n", "JASC-PAL\n0100\n300\n", "JASC-PAL\n0100\n2\n1 2 3\n",
-                            "JASC-PAL\n0100\n1\n1 2 256\n", "PAL\n0100\n1\n1 2 3\n"};
+  const char* bad_jasc[] = {"JASC-PAL\n0100\n", "JASC-PAL\n0100\n300\n",
+                            "JASC-PAL\n0100\n2\n1 2 3\n", "JASC-PAL\n0100\n1\n1 2 256\n",
+                            "PAL\n0100\n1\n1 2 3\n"};
   for (const char* s : bad_jasc) EXPECT_THROW(read_jasc_palette(text(s), notes, &n), Error) << s;
   const char* bad_gimp[] = {"GIMP Palette\n", "GIMP Palette\n1 2\n", "Palette\n1 2 3\n"};
   for (const char* s : bad_gimp) EXPECT_THROW(read_gimp_palette(text(s), notes, &n), Error) << s;

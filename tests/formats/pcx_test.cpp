@@ -105,7 +105,8 @@ TEST(PcxRead, RefusesWhatTheEditorRefusesAndDamage) {
     const char* message;
   };
   std::vector<Case> cases;
-  cases.push_back({"short header", Bytes(good.begin(), good.begin() + 100), "truncated PCX header"});
+  cases.push_back(
+      {"short header", Bytes(good.begin(), good.begin() + 100), "truncated PCX header"});
   Bytes f = good;
   f[3] = 4;
   cases.push_back({"4 bits", f, "PCX with 4 bits per pixel in 1 planes"});
@@ -122,7 +123,8 @@ TEST(PcxRead, RefusesWhatTheEditorRefusesAndDamage) {
   f = good, f[8] = 0, f[9] = 0, f[4] = 1;
   cases.push_back({"empty", f, "PCX header gives an empty picture"});
   for (const Case& c : cases)
-    EXPECT_NE(refusal(c.file).find(c.message), std::string::npos) << c.what << ": " << refusal(c.file);
+    EXPECT_NE(refusal(c.file).find(c.message), std::string::npos)
+        << c.what << ": " << refusal(c.file);
 }
 
 TEST(PcxRead, LargeGeometryInASmallFileIsRefusedBeforeDecoding) {

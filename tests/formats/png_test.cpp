@@ -1,6 +1,6 @@
 // PNG: indexed pictures keep their indices; truecolour gets a stable palette.
-#include <png.h>
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <cstring>
 
@@ -51,8 +51,8 @@ TEST(Png, IndexedRoundTripKeepsIndicesAndPalette) {
 
 TEST(Png, TruecolourGetsTransparentFirstThenAscendingRgb) {
   // Pixels: white, clear red, black, white, half-transparent (0, 0, 4).
-  std::vector<uint8_t> rgba = {255, 255, 255, 255, 255, 0, 0, 0, 0, 0, 0, 255,
-                               255, 255, 255, 255, 0,   0, 4, 128};
+  std::vector<uint8_t> rgba = {255, 255, 255, 255, 255, 0,   0, 0, 0, 0,
+                               0,   255, 255, 255, 255, 255, 0, 0, 4, 128};
   Notes notes;
   Picture p = read_png(rgba_png(5, 1, rgba), notes);
   EXPECT_EQ(p.pixels, (std::vector<uint8_t>{3, 0, 1, 3, 2}));
@@ -66,7 +66,8 @@ TEST(Png, TruecolourGetsTransparentFirstThenAscendingRgb) {
 TEST(Png, MoreThan256ColoursAreRefusedWithTheCount) {
   std::vector<uint8_t> rgba;
   for (int i = 0; i < 300; i++) rgba.insert(rgba.end(), {uint8_t(i), uint8_t(i >> 8), 0, 255});
-  EXPECT_EQ(refusal(rgba_png(300, 1, rgba)), "the picture has 300 colours, more than the 256 of a palette");
+  EXPECT_EQ(refusal(rgba_png(300, 1, rgba)),
+            "the picture has 300 colours, more than the 256 of a palette");
 }
 
 TEST(Png, DamagedAndTruncatedFilesAreRefused) {
