@@ -467,6 +467,13 @@ def part_refusals(tool, _replay, top):
         fail(f"batch: status {status}, wrote {written}, stderr {err.strip()!r}")
     if "qzx-convert: 2 of 5 files converted, 3 failed" not in err:
         fail(f"batch summary: {err.strip()!r}")
+    if "\r" in err:
+        fail("batch: a progress line on a stderr that is not a terminal")
+    if shutil.which("script"):  # stderr a terminal: the progress line is shown
+        shown = subprocess.run(["script", "-qec", f"{tool} --to gif -d {batch} {s('good.png')}",
+                                "/dev/null"], capture_output=True, timeout=60).stdout
+        if b"\r\033[K1/1 converted" not in shown:
+            fail(f"batch on a terminal: no progress line in {shown!r}")
     # good.png and good.pcx share an output name: the later one fails alone.
     if "is also the output of" not in err:
         fail(f"batch: no message for the shared output: {err.strip()!r}")
