@@ -467,7 +467,7 @@ def part_refusals(tool, _replay, top):
         fail(f"batch: status {status}, wrote {written}, stderr {err.strip()!r}")
     if "qzx-convert: 2 of 5 files converted, 3 failed" not in err:
         fail(f"batch summary: {err.strip()!r}")
-    if "\r" in err:
+    if "/5 converted" in err:
         fail("batch: a progress line on a stderr that is not a terminal")
     if shutil.which("script"):  # stderr a terminal: the progress line is shown
         shown = subprocess.run(["script", "-qec", f"{tool} --to gif -d {batch} {s('good.png')}",
