@@ -142,17 +142,14 @@ formats::Bytes encode(const Loaded& in, const std::string& output, const Options
       throw Error("unknown output format");
   }
 }
-}  // namespace
-
-Outcome convert_file(const std::string& input, const std::string& output, const Options& o) {
+// Runs one piece of work on a file: its warnings, and its error as the reason.
+template <typename Work>
+Outcome guarded(const Options& o, Work work) {
   Outcome out;
   formats::Notes notes;
   notes.strict = o.strict;
   try {
-    Loaded in = load(input, o.from, notes);
-    formats::Bytes bytes = encode(in, output, o);
-    if (same_file(input, output)) throw Error("the output '" + output + "' is the input itself");
-    replace_file(output, bytes);
+    work(notes);
     out.ok = true;
   } catch (const Error& e) {
     out.error = e.what();
@@ -162,32 +159,32 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
   out.warnings = std::move(notes.warnings);
   return out;
 }
+}  // namespace
+
+Outcome convert_file(const std::string& input, const std::string& output, const Options& o) {
+  return guarded(o, [&](formats::Notes& notes) {
+    Loaded in = load(input, o.from, notes);
+    formats::Bytes bytes = encode(in, output, o);
+    if (same_file(input, output)) throw Error("the output '" + output + "' is the input itself");
+    replace_file(output, bytes);
+  });
+}
 
 Outcome describe_file(const std::string& path, const Options& o, std::string* line) {
-  Outcome out;
-  formats::Notes notes;
-  notes.strict = o.strict;
-  try {
+  return guarded(o, [&](formats::Notes& notes) {
     Loaded in = load(path, o.from, notes);
     const Picture& p = in.picture;
     *line = path + ": " + p.kind;
-    if (in.has_pixels) {
-      bool used[256] = {};
-      for (uint8_t c : p.pixels) used[c] = true;
-      *line += ", " + std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
-               std::to_string(p.palette_entries) + " palette entries, " +
-               std::to_string(std::count(used, used + 256, true)) + " colours used";
-    } else {
+    if (!in.has_pixels) {
       *line += ", " + std::to_string(p.palette_entries) + " entries";
+      return;
     }
-    out.ok = true;
-  } catch (const Error& e) {
-    out.error = e.what();
-  } catch (const std::bad_alloc&) {
-    out.error = "out of memory";
-  }
-  out.warnings = std::move(notes.warnings);
-  return out;
+    bool used[256] = {};
+    for (uint8_t c : p.pixels) used[c] = true;
+    *line += ", " + std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
+             std::to_string(p.palette_entries) + " palette entries, " +
+             std::to_string(std::count(used, used + 256, true)) + " colours used";
+  });
 }
 
 }  // namespace convert
