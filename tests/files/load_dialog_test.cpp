@@ -59,7 +59,7 @@ TEST_F(LoadDialog, PagesThroughTwentyEntries) {
   expect_list_box(list, 0, 3);  // Home keeps the row: entry 3 selected
   EXPECT_TRUE(same_area(*home.page, 71, 107, 234, 159));
   EXPECT_EQ(home.at(245, thumb_top(0, 3, 20)), 27);
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, BrowsingKeysAndTheFlagsOfKeysThatCannotAct) {
@@ -92,7 +92,7 @@ TEST_F(LoadDialog, BrowsingKeysAndTheFlagsOfKeysThatCannotAct) {
     expect_list_box(list, c.d, c.r);
     EXPECT_TRUE(same_area(*shown.page, 71, 107, 234, 159));
     EXPECT_EQ(shown.at(245, thumb_top(c.d, c.r, int(list.size()))), 27);
-    EXPECT_EQ(snapshot(1), sheet);
+    EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   }
 }
 
@@ -160,14 +160,15 @@ TEST_F(LoadDialog, LoadsTheChosenFile) {
     strcpy(file_name, "OLDNAME");
     unsaved = 1;
     set_marks();
+    int16_t did = dialog_closed;
     run_modal(harness::keys(std::string("wait 100\n") + (c.pcx ? "tap Right\n" : "") +
                             "tap Enter\nwait 100\ntap Down\ntap Enter\n"),
-              load_dialog);
-    EXPECT_EQ(snapshot(1), picture);
+              [&] { did = load_dialog(); });
+    EXPECT_TRUE(harness::same_page(snapshot(1), picture));
     EXPECT_EQ(dac(), test_palette());
     EXPECT_EQ(std::string(file_name), list[1].name);
     EXPECT_EQ(unsaved, 0);
-    EXPECT_TRUE(marks_empty());
+    EXPECT_EQ(did, 0);  // read: the sheet editor empties its marks
   }
 }
 
@@ -184,7 +185,7 @@ TEST_F(LoadDialog, DeletesAfterRightAndEnter) {
   EXPECT_TRUE(std::filesystem::exists(host("KEEP.QZX")));
   expect_list_box(dos_listing("*.qzx"), 0, 0);  // listed again, first entry selected
   EXPECT_TRUE(same_area(*after.page, 71, 107, 234, 159));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, DeleteAnsweredNoOrRefused) {
@@ -266,14 +267,14 @@ TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
   EXPECT_TRUE(same_area(*asking.page, 168, 120, 215, 126));
   EXPECT_FALSE(std::filesystem::exists(host("X.PCX")));
   EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   // A 2000 Hz tone before each opening: twice while held, once more.
   std::vector<long> tones;
   for (const pc::tone& tone : pc::tone_log()) tones.push_back(std::lround(tone.hz / 100) * 100);
   EXPECT_EQ(tones, std::vector<long>(3, 2000));
 }
 
-TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
+TEST_F(LoadDialog, FailedLoadTakesTheNameAndReportsTheFailure) {
   harness::write_file(host("BROKEN.QZX"), std::string(500, 'b'));  // ends in the palette
   load_palette(test_palette(6).data());
   strcpy(file_name, "OLDNAME");
@@ -285,16 +286,19 @@ TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
       "wait 100\ntap Enter\nwait 100\ntap Down\ntap Enter\nwait 500\n"
       "tap Enter\ntap Space\nwait 100\n");  // only Esc closes the error panel
   capture panel(t);
-  run_modal(keys_at(t, "tap Esc\n"), load_dialog);
+  int16_t did = 0;
+  run_modal(keys_at(t, "tap Esc\n"), [&] { did = load_dialog(); });
   pc::set_host(nullptr);
   EXPECT_EQ(panel.at(69, 69), 0);
   EXPECT_EQ(panel.at(75, 92), 24);
   EXPECT_EQ(bell.bells, 1);
   EXPECT_STREQ(file_name, "BROKEN");
   EXPECT_EQ(unsaved, 1);
-  EXPECT_TRUE(marks_empty());
+  // A read was tried and failed: reported, so the sheet editor empties its marks.
+  EXPECT_NE(did, 0);
+  EXPECT_NE(did, dialog_closed);
   EXPECT_EQ(dac(), test_palette(6));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, NoMemoryNoDialog) {
@@ -313,7 +317,7 @@ TEST_F(LoadDialog, NoMemoryNoDialog) {
   pc::set_host(nullptr);
   EXPECT_EQ(bell.bells, 0);
   EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, EditorExitPutsTheStartDirectoryBack) {

@@ -11,7 +11,7 @@ san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-poin
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qzx_editor qzx_graphics qzx_platform qzx_formats >/dev/null
+cmake --build "$build" -j"$(nproc)" --target qzx_shell qzx_formats >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
@@ -63,9 +63,13 @@ fuzz() {
     status=1
   fi
 }
+libs=""
+for level in shell sheet files colour cell base graphics platform; do
+  libs="$libs $build/libqzx_$level.a"
+done
 for target in read_pcx read_page_file; do
-  fuzz $target "$seconds" -Wl,--start-group "$build/libqzx_editor.a" "$build/libqzx_graphics.a" \
-    "$build/libqzx_platform.a" -Wl,--end-group
+  # shellcheck disable=SC2086  # the library paths are words of their own
+  fuzz $target "$seconds" -Wl,--start-group $libs -Wl,--end-group
 done
 # qzx-convert's readers, linked with its format library alone.
 for target in read_png read_palette read_sheet; do

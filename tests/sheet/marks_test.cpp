@@ -1,5 +1,7 @@
 // The mark list: slot rules of M, N and B, the overlap test, and the XOR
 // overlays with slot digits on the sheet page.
+#include <filesystem>
+
 #include "sheet_fixture.h"
 
 using namespace sheet_test;
@@ -29,18 +31,18 @@ TEST_F(SheetMarks, AFreedSlotWaitsUntilTheCountComesBack) {
   m(0, 0);
   m(32, 0);
   m(64, 0);
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
   m(32, 0);  // removes slot 1
   m(96, 0);  // takes slot 3, not 1
   EXPECT_EQ(mark_count, 4);
   EXPECT_EQ(
       slots(),
       (std::vector<P>{{0, 0}, none, {64, 0}, {96, 0}, none, none, none, none, none, none, none}));
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
   clear_marks();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 TEST_F(SheetMarks, TenHandedOutSlotsTakeNoMoreUntilN) {
@@ -57,7 +59,7 @@ TEST_F(SheetMarks, TenHandedOutSlotsTakeNoMoreUntilN) {
   m(0, 100);
   EXPECT_EQ(slots()[9], P(0, 100));
   EXPECT_EQ(mark_count, 10);
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
 }
 
 TEST_F(SheetMarks, RemoveLastSkipsFreedSlots) {
@@ -71,7 +73,7 @@ TEST_F(SheetMarks, RemoveLastSkipsFreedSlots) {
   remove_last_mark();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   remove_last_mark();  // an empty list stays empty
   EXPECT_EQ(mark_count, 0);
   m(8, 8);  // and the next mark takes slot 0
@@ -85,7 +87,7 @@ TEST_F(SheetMarks, EmptyingForTheFileDialogsDrawsNothing) {
   empty_mark_list();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == drawn);
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), drawn));
 }
 
 TEST_F(SheetMarks, OverlapMeansSharingAPixel) {
@@ -122,13 +124,13 @@ TEST_F(SheetMarks, CursorOnAMarkShowsNeitherOutline) {
   page_image want = painted_picture();
   xor_stamp(want, 64, 32);
   xor_digit(want, 0, 66, 34);
-  EXPECT_TRUE(seen_on == want);
+  EXPECT_TRUE(harness::same_page(seen_on, want));
   want = painted_picture();
   xor_mark(want, 0, 64, 32);
   xor_stamp(want, 68, 32);
   xor_frame(want, 68, 32, 16, 16);
-  EXPECT_TRUE(seen_off == want);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(seen_off, want));
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 // S hides the cursor and the marks around the save dialog and shows them
@@ -141,14 +143,39 @@ TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
   page_image seen;
   int16_t count = -1;
   at_ms(1400, [&] { seen = snapshot(sheet_page), count = mark_count; });
-  run_sheet("tap M\n" + repeat("tap Right", 5) + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
+  run_sheet("tap M\n" + times(5, "tap Right") + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
   page_image want = painted_picture();
   xor_mark(want, 0, 0, 0);
   xor_stamp(want, 20, 0);
   xor_frame(want, 20, 0, 16, 16);
-  EXPECT_TRUE(seen == want);
+  EXPECT_TRUE(harness::same_page(seen, want));
   EXPECT_EQ(count, 1);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
+}
+
+// A file written by S or read by L empties the list while the overlays are
+// off, so they do not come back; the file holds the sheet without them.
+TEST_F(SheetMarks, ASaveOrLoadEmptiesTheList) {
+  harness::temp_dir dir;
+  set_pages(screen_page, screen_page);
+  paint_preview();
+  struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"save", "tap S\nwait 300\ntype t\ntap Enter\nwait 300\ntap Enter\nwait 500\n"},
+      {"load", "tap L\nwait 300\ntap Enter\nwait 300\ntap Down\ntap Enter\nwait 500\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_x = 0;
+    sheet_y = 0;
+    run_sheet("tap M\n" + times(5, "tap Right") + c.keys + "tap Esc\n");
+    EXPECT_EQ(mark_count, 0);
+    EXPECT_EQ(mark_x[0], -1);
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir.path + "/t.qzx"), 12u + 768u + 64000u);
 }
 
 // M, N, V and B are ignored while a cell dimension is 4; stamping and the
@@ -172,7 +199,7 @@ TEST_F(SheetMarks, NoMarksWithACellDimensionOfFour) {
     page_image want = painted_picture();
     for (int y = 0; y < cell_h; y++)
       for (int x = 0; x < cell_w; x++) want[y * 320 + x] = uint8_t(stamp_pixel(x, y));
-    EXPECT_TRUE(snapshot(sheet_page) == want);
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
     // With marks allowed: M (2000), N removing it (3000), B on an empty list
     // (4000), and V opened the animation, which took the first Esc.
     if (c.marks) {
