@@ -255,7 +255,7 @@ void print_help() {
       "      --layout L      linear (row by row, default) or planar (four planes)\n"
       "      --mask T        add an AND mask for colour T (0xFF there, 0x00 elsewhere)\n"
       "      --name SYMBOL   C symbol (default: from the output name); GIMP palette name\n"
-      "      --strict        make palette value warnings errors\n"
+      "      --strict        make warnings errors (palette values no known writer makes)\n"
       "  -h, --help          show this help\n"
       "  -V, --version       show the version\n"
       "\n"
