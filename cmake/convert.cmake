@@ -15,14 +15,29 @@ if(NOT QZX_CONVERT_VERSION)
   set(QZX_CONVERT_VERSION "3.1")
 endif()
 
+# One process per file is the common use, and most of its time is start-up:
+# by default qzx-convert is linked statically (libpng, giflib, zlib, the C and
+# C++ runtimes), which starts in half the time. With QZX_CONVERT_STATIC off
+# (or without the static archives) only the C++ runtime is linked in.
+option(QZX_CONVERT_STATIC "Link qzx-convert statically for a fast start" ON)
+find_library(PNG_STATIC_LIBRARY NAMES libpng16.a libpng.a)
+find_library(GIF_STATIC_LIBRARY NAMES libgif.a)
+find_library(Z_STATIC_LIBRARY NAMES libz.a)
 qzx_sources(convert_src convert)
 add_executable(qzx-convert ${convert_src})
-target_link_libraries(qzx-convert PRIVATE qzx_formats Threads::Threads)
 target_compile_definitions(qzx-convert PRIVATE QZX_CONVERT_VERSION="${QZX_CONVERT_VERSION}")
-# One process per file is the common use: the C++ runtime linked in halves
-# the start-up time (the system's libpng, giflib and zlib stay shared).
-if(NOT QZX_SANITIZE)
-  target_link_options(qzx-convert PRIVATE -static-libstdc++ -static-libgcc)
+if(QZX_CONVERT_STATIC AND NOT QZX_SANITIZE AND PNG_STATIC_LIBRARY AND GIF_STATIC_LIBRARY
+   AND Z_STATIC_LIBRARY)
+  add_dependencies(qzx-convert qzx_formats)
+  target_include_directories(qzx-convert PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(qzx-convert PRIVATE $<TARGET_FILE:qzx_formats> ${PNG_STATIC_LIBRARY}
+                        ${GIF_STATIC_LIBRARY} ${Z_STATIC_LIBRARY} m Threads::Threads)
+  target_link_options(qzx-convert PRIVATE -static)
+else()
+  target_link_libraries(qzx-convert PRIVATE qzx_formats Threads::Threads)
+  if(NOT QZX_SANITIZE)
+    target_link_options(qzx-convert PRIVATE -static-libstdc++ -static-libgcc)
+  endif()
 endif()
 install(TARGETS qzx-convert RUNTIME DESTINATION bin)
 
