@@ -50,6 +50,7 @@ def timed(command, runs):
     """Wall seconds of each run of a shell command."""
     out = []
     for _ in range(runs):
+        os.sync()  # earlier runs' writes are not flushed during this one
         start = time.perf_counter()
         subprocess.run(["bash", "-c", command], check=True, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
