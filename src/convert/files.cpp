@@ -51,10 +51,12 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
 }
 
 void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes) {
+  const std::string out = path.string();
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) throw formats::Error("the output is a directory");
-    if (::access(path.c_str(), W_OK) != 0) throw formats::Error("the output is read-only");
+    if (S_ISDIR(st.st_mode)) throw formats::Error("the output " + out + " is a directory");
+    if (::access(path.c_str(), W_OK) != 0)
+      throw formats::Error("the output " + out + " is read-only");
   }
   // A name of its own beside the output; created with 0666, less the umask.
   static std::atomic<unsigned> serial{0};
@@ -66,7 +68,7 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
                .string();
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f.fd < 0 && (errno != EEXIST || attempt == 100))
-      throw formats::Error("cannot create a file beside the output: " + reason());
+      throw formats::Error("cannot create a file beside " + out + ": " + reason());
   }
   auto fail = [&](const std::string& what) {
     std::string why = what + reason();
@@ -77,13 +79,13 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   while (done < bytes.size()) {
     ssize_t n = ::write(f.fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) fail("cannot write: ");
+    if (n <= 0) fail("cannot write " + out + ": ");
     done += size_t(n);
   }
   int fd = f.fd;
   f.fd = -1;
-  if (::close(fd) != 0) fail("cannot write: ");
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot rename into place: ");
+  if (::close(fd) != 0) fail("cannot write " + out + ": ");
+  if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot put " + out + " in place: ");
 }
 
 }  // namespace convert
