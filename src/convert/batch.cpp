@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "convert/convert.h"
+#include "convert/files.h"
 
 namespace convert {
 

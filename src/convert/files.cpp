@@ -2,17 +2,54 @@
 #include "convert/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace convert {
 
 namespace {
 std::string reason() { return std::strerror(errno); }
+
+// The temporary files being written, for removal when a signal ends the
+// program: a slot is armed with its name before the file is created and
+// disarmed once it is renamed or removed.
+struct Slot {
+  std::atomic<bool> taken{false}, armed{false};
+  char path[4096];
+};
+Slot slots[max_jobs];
+
+struct Armed {
+  Slot* slot = nullptr;
+  explicit Armed(const std::string& path) {
+    if (path.size() >= sizeof slots[0].path) return;
+    for (Slot& s : slots)
+      if (!s.taken.exchange(true)) {
+        slot = &s;
+        std::memcpy(s.path, path.c_str(), path.size() + 1);
+        s.armed.store(true);
+        return;
+      }
+  }
+  ~Armed() {
+    if (!slot) return;
+    slot->armed.store(false);
+    slot->taken.store(false);
+  }
+};
+
+void on_signal(int sig) {
+  for (Slot& s : slots)
+    if (s.armed.load()) ::unlink(s.path);
+  ::signal(sig, SIG_DFL);
+  ::raise(sig);
+}
 
 // A file descriptor closed when it goes out of scope.
 struct Descriptor {
@@ -62,10 +99,13 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   static std::atomic<unsigned> serial{0};
   Descriptor f;
   std::string temp;
+  std::optional<Armed> armed;
   for (int attempt = 0; f.fd < 0; attempt++) {
     temp = (path.parent_path() / ("." + path.filename().string() + "." +
                                   std::to_string(::getpid()) + "." + std::to_string(serial++)))
                .string();
+    armed.reset();
+    armed.emplace(temp);
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f.fd < 0 && (errno != EEXIST || attempt == 100))
       throw formats::Error("cannot create a file beside " + out + ": " + reason());
@@ -86,6 +126,15 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   f.fd = -1;
   if (::close(fd) != 0) fail("cannot write " + out + ": ");
   if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot put " + out + " in place: ");
+}
+
+void remove_temporaries_on_signals() {
+  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction action {};
+    action.sa_handler = on_signal;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(sig, &action, nullptr);
+  }
 }
 
 }  // namespace convert

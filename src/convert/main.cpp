@@ -3,6 +3,7 @@
 
 #include "convert/batch.h"
 #include "convert/convert.h"
+#include "convert/files.h"
 #include "convert/options.h"
 
 #ifndef QZX_CONVERT_VERSION
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     default:
       break;
   }
+  convert::remove_temporaries_on_signals();
   if (o.mode == Mode::batch) return convert::run_batch(o);
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
   convert::report(o.files[0], r);

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "convert/files.h"
+
 namespace convert {
 
 namespace {
@@ -178,7 +180,7 @@ Options parse_options(int argc, char** argv, int* status) {
           o.dir = arg;
           break;
         case 'j':
-          o.jobs = number(arg, "--jobs", 1, 1024);
+          o.jobs = number(arg, "--jobs", 1, max_jobs);
           break;
         case info:
           o.mode = Options::Mode::info;

@@ -15,9 +15,11 @@ refusals   every refusal: its exit status and message, and nothing written
 import os
 import random
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
@@ -483,6 +485,24 @@ def part_refusals(tool, _replay, top):
     status, _, err = run(tool, "--to", "png", "-d", src, s("good.pcx"), s("good.png"))
     if status != 1 or "is the input" not in err or read(s("good.png")) != png:
         fail(f"batch over an input: status {status}, {err.strip()!r}")
+
+    # A batch ended by SIGINT leaves no temporary file.
+    many = os.path.join(top, "many")
+    os.mkdir(many)
+    for k in range(3000):
+        os.link(s("sheet.qzx"), os.path.join(many, f"s{k}.qzx"))
+    stopped = os.path.join(top, "stopped")
+    os.mkdir(stopped)
+    proc = subprocess.Popen([tool, "--to", "png", "-d", stopped, "-j", "4",
+                             *sorted(os.path.join(many, n) for n in os.listdir(many))],
+                            stderr=subprocess.DEVNULL)
+    time.sleep(0.1)
+    proc.send_signal(signal.SIGINT)
+    proc.wait(timeout=60)
+    left = [n for n in os.listdir(stopped) if n.startswith(".")]
+    if left or proc.returncode not in (-signal.SIGINT, 0):
+        fail(f"an interrupted batch: status {proc.returncode}, left {left[:3]}")
+    shutil.rmtree(many)
 
     status, text, _ = run(tool, "--info", s("good.pcx"), s("odd.pal"))
     if status != 0 or "PCX 8-bit, 320x200, 256 palette entries" not in text or \
