@@ -9,7 +9,7 @@ bool open_dialog(dialog_frame* f, int16_t outline_fill) {
   f->block = save_block(f->x1, f->y1, f->x2, int16_t(f->y2 + 1), f->shown);
   if (f->block == 0) return false;
   select_draw_page(f->compose);
-  draw_rect(f->x1, f->y1, f->x2, f->y2, 0, outline_fill, op_copy);
+  draw_rect(f->x1, f->y1, f->x2, f->y2, ui_black, outline_fill, op_copy);
   draw_raised(int16_t(f->x1 + 1), int16_t(f->y1 + 1), int16_t(f->x2 - 1), int16_t(f->y2 - 1));
   return true;
 }

@@ -12,7 +12,7 @@
 
 void show_cell_size() {
   select_draw_page(scratch_page);
-  draw_rect(178, 115, 201, 132, 24, 1, op_copy);
+  draw_rect(178, 115, 201, 132, ui_face, filled, op_copy);
   draw_number3(cell_w, 178, 115, scratch_page, op_transparent);
   draw_number3(cell_h, 178, 125, scratch_page, op_transparent);
   select_draw_page(screen_page);
@@ -21,10 +21,12 @@ void show_cell_size() {
 }
 
 void draw_row_box(int16_t n) {
-  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 22, 27, 20, 26);
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), ui_edge_shade, ui_edge_bright,
+             ui_edge_dark, ui_edge_light);
 }
 void erase_row_box(int16_t n) {
-  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 24, 24, 24, 24);
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), ui_face, ui_face, ui_face,
+             ui_face);
 }
 
 // Redraws the edit window and preview for the new size, keeping the common
@@ -42,8 +44,8 @@ static void apply_size(uint16_t block, int16_t w0, int16_t h0) {
              preview_y, scratch_page, screen_page, op_copy);
   // The title bar's numbers.
   select_draw_page(scratch_page);
-  draw_rect(81, 12, 104, 18, 23, 1, op_copy);
-  draw_rect(121, 12, 144, 18, 23, 1, op_copy);
+  draw_rect(81, 12, 104, 18, ui_field, filled, op_copy);
+  draw_rect(121, 12, 144, 18, ui_field, filled, op_copy);
   draw_number3(cell_w, 81, 12, scratch_page, op_transparent);
   draw_number3(cell_h, 121, 12, scratch_page, op_transparent);
   copy_block_fast(81, 12, 104, 18, 81, 12, scratch_page, screen_page);
@@ -67,7 +69,7 @@ void edit_size_dialog() {
     draw_table_mark();
     return;
   }
-  draw_sunken(110, 97, 208, 110, 23);
+  draw_sunken(110, 97, 208, 110, ui_field);
   draw_text("[ edit size ]", 114, 100, scratch_page, op_transparent);
   draw_text("x size : 000", 118, 115, scratch_page, op_transparent);
   draw_text("y size : 000", 118, 125, scratch_page, op_transparent);

@@ -1,12 +1,12 @@
 // C: choose the current colour from the colour table; R inside opens the
 // RGB change of the colour under the marker.
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "base/keyboard.h"
-#include "base/state.h"
-#include "base/text.h"
 
 static void rgb_of_marker(table_pos* pos) {
   // The flag of R stays set until the key is released.

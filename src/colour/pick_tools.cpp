@@ -63,8 +63,8 @@ void clear_colour() {
   const int16_t preview_bottom = int16_t(preview_y + cell_h);
   // Built on the scratch page so the edit window changes in one step.
   select_draw_page(scratch_page);
-  draw_rect(edit_x, edit_y, right, bottom, c, 1, op_copy);
-  draw_rect(preview_x, preview_y, preview_right, preview_bottom, c, 1, op_copy);
+  draw_rect(edit_x, edit_y, right, bottom, c, filled, op_copy);
+  draw_rect(preview_x, preview_y, preview_right, preview_bottom, c, filled, op_copy);
   copy_block(preview_x, preview_y, preview_right, preview_bottom, preview_x, preview_y,
              scratch_page, screen_page, op_copy);
   copy_block_fast(edit_x, edit_y, right, bottom, edit_x, edit_y, scratch_page, screen_page);
@@ -87,7 +87,7 @@ void convert_colour(int16_t from) {
     for (int16_t y = 0; y < cell_h; y++) {
       const int16_t sx = square_x(x), sy = square_y(y);
       if (get_pixel(sx, sy) != from) continue;
-      draw_rect(sx, sy, int16_t(sx + 3), int16_t(sy + 3), to, 1, op_copy);
+      draw_rect(sx, sy, int16_t(sx + 3), int16_t(sy + 3), to, filled, op_copy);
       put_pixel(int16_t(preview_x + x), int16_t(preview_y + y), to, op_copy);
     }
   }

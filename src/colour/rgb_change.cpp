@@ -1,20 +1,20 @@
 // R: edit the red, green and blue of one palette entry, live in the DAC.
 #include <initializer_list>
 
-#include "colour/colour.h"
-#include "colour/window.h"
-#include "graphics/graphics.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "colour/colour.h"
+#include "colour/window.h"
+#include "graphics/graphics.h"
 
 // The frame around channel row n; erasing draws it in the window's face.
 static void channel_frame(int16_t n, bool erase) {
   int16_t top = int16_t(112 + 10 * n), bottom = int16_t(122 + 10 * n);
   if (erase)
-    draw_frame(22, top, 155, bottom, 24, 24, 24, 24);
+    draw_frame(22, top, 155, bottom, ui_face, ui_face, ui_face, ui_face);
   else
-    draw_frame(22, top, 155, bottom, 22, 27, 20, 26);
+    draw_frame(22, top, 155, bottom, ui_edge_shade, ui_edge_bright, ui_edge_dark, ui_edge_light);
 }
 
 void rgb_change(int16_t index) {

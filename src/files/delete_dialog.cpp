@@ -1,16 +1,16 @@
 // The delete dialog of the load dialog's browser.
 #include <cstring>
 
+#include "base/dialog.h"
+#include "base/keyboard.h"
+#include "base/text.h"
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "base/dialog.h"
-#include "base/keyboard.h"
-#include "base/text.h"
 
-static constexpr choice_buttons answers{
-    {110, 162}, {156, 208}, 133, 145, {126, 174}, 136, {"no", "yes"}};
+static constexpr choice_buttons answers{{110, 162}, {156, 208}, 133,          145,
+                                        {126, 174}, 136,        {"no", "yes"}};
 static constexpr int16_t answer_yes = 1;
 
 static void close_delete_dialog(const dialog_frame& frame) {

@@ -1,16 +1,16 @@
 // The load dialog with its directory browser.
 #include <cstring>
 
+#include "base/dialog.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/tone.h"
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "files/listing.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "base/dialog.h"
-#include "base/keyboard.h"
-#include "base/state.h"
-#include "base/tone.h"
-#include "base/text.h"
 
 void show_directory() {
   char dir[3 + 128] = {char('A' + dos::get_drive()), ':', '\\'};
@@ -18,7 +18,7 @@ void show_directory() {
   dir[sizeof dir - 1] = 0;
   size_t length = strlen(dir);
   const char* shown = length <= 22 ? dir : dir + length - 23;
-  draw_sunken(70, 92, 250, 102, 21);
+  draw_sunken(70, 92, 250, 102, ui_edge_deep);
   draw_text(shown, 72, 94, sheet_page, op_transparent);
 }
 
@@ -29,7 +29,7 @@ void draw_scroll_thumb(int16_t r, int16_t d, int16_t i) {
   }
   float f = float(40.0 / (i - 1) * (d + r));
   if (f > 40) f = 40;
-  draw_rect(241, 107, 249, 159, 18, 1, op_copy);
+  draw_rect(241, 107, 249, 159, ui_box, filled, op_copy);
   draw_raised(242, int16_t(108 + f), 248, int16_t(118 + f));
 }
 
@@ -43,20 +43,20 @@ enum browse_end { end_close, end_format, end_load };
 
 // The dialog's layout inside its frame, on the font page.
 static void draw_load_layout() {
-  draw_sunken(85, 63, 235, 75, 23);
+  draw_sunken(85, 63, 235, 75, ui_field);
   draw_text("[ file load ]", 115, 66, font_page, op_transparent);
   draw_text(".qzx     .pcx", 115, 80, font_page, op_transparent);
-  draw_sunken(70, 92, 250, 102, 21);
-  draw_sunken(70, 106, 235, 160, 18);
-  draw_sunken(240, 106, 250, 160, 18);
+  draw_sunken(70, 92, 250, 102, ui_edge_deep);
+  draw_sunken(70, 106, 235, 160, ui_box);
+  draw_sunken(240, 106, 250, 160, ui_box);
   draw_text("total files : 000", 92, 164, font_page, op_transparent);
 }
 
 // The buttons in format order, .qzx then .pcx.
-static constexpr choice_buttons load_formats{
-    {110, 162}, {156, 208}, 78, 88, {115, 167}, 80, {".qzx", ".pcx"}};
+static constexpr choice_buttons load_formats{{110, 162}, {156, 208},      78, 88, {115, 167},
+                                             80,         {".qzx", ".pcx"}};
 
-static void clear_list_box() { draw_rect(71, 107, 234, 159, 18, 1, op_copy); }
+static void clear_list_box() { draw_rect(71, 107, 234, 159, ui_box, filled, op_copy); }
 
 static void draw_row(int k, int index) {
   const list_entry& e = listing.entry[index];
@@ -66,7 +66,7 @@ static void draw_row(int k, int index) {
 }
 
 static void draw_highlight(int r) {
-  draw_rect(74, int16_t(108 + 10 * r), 230, int16_t(118 + 10 * r), 15, 1, op_xor);
+  draw_rect(74, int16_t(108 + 10 * r), 230, int16_t(118 + 10 * r), ui_white, filled, op_xor);
 }
 
 static void draw_thumb(const browser& b) {
@@ -98,7 +98,7 @@ static bool choose_format(browser* b) {
 static void list_and_show(browser* b) {
   list_directory(b->format);
   for (int k = 0; k < 5 && k < listing.count; k++) draw_row(k, k);
-  draw_rect(192, 164, 224, 171, 24, 1, op_copy);
+  draw_rect(192, 164, 224, 171, ui_face, filled, op_copy);
   draw_number3(listing.files, 192, 164, sheet_page, op_transparent);
   b->d = 0;
   b->r = 0;
@@ -114,7 +114,7 @@ static void move_up(browser* b) {
     b->d--;
     copy_block_fast(90, 110, 214, 160, 90, 110, sheet_page, font_page);
     copy_block_fast(90, 110, 214, 148, 90, 120, font_page, sheet_page);
-    draw_rect(90, 110, 214, 119, 18, 1, op_copy);
+    draw_rect(90, 110, 214, 119, ui_box, filled, op_copy);
     draw_row(0, b->d);
   }
   draw_highlight(b->r);
@@ -129,7 +129,7 @@ static void move_down(browser* b) {
     b->d++;
     copy_block_fast(90, 110, 214, 160, 90, 110, sheet_page, font_page);
     copy_block_fast(90, 120, 214, 158, 90, 110, font_page, sheet_page);
-    draw_rect(90, 150, 214, 158, 18, 1, op_copy);
+    draw_rect(90, 150, 214, 158, ui_box, filled, op_copy);
     draw_row(4, b->d + 4);
   }
   draw_highlight(b->r);
@@ -208,7 +208,7 @@ static int16_t load_entry(int16_t format, const list_entry& e) {
   memcpy(name, e.name, sizeof name);
   int16_t status = format == format_pcx ? read_pcx(join_path(name, ".pcx"), sheet_page, op_copy)
                                         : read_page_file(join_path(name, ".qzx"), sheet_page);
-  if (status != 0)
+  if (status != file_done)
     error_panel("[ file load error ]", 92);
   else
     unsaved = 0;
@@ -233,7 +233,8 @@ int16_t load_dialog() {
     end = browse(&b, &chosen);
   }
   close_dialog(frame);
-  const int16_t status = end == end_load ? load_entry(b.format, listing.entry[chosen]) : dialog_closed;
+  const int16_t status =
+      end == end_load ? load_entry(b.format, listing.entry[chosen]) : dialog_closed;
   keys_used({sc_esc, sc_enter});
   return status;
 }

@@ -2,14 +2,14 @@
 // space of a drive.
 #include <cstdio>
 
-#include "files/files.h"
-#include "files/files_internal.h"
-#include "graphics/graphics.h"
-#include "platform/dos.h"
 #include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "files/files.h"
+#include "files/files_internal.h"
+#include "graphics/graphics.h"
+#include "platform/dos.h"
 
 uint32_t disk_free_bytes(int16_t drive) {
   uint16_t sectors = 0, clusters = 0, bytes = 0, total = 0;
@@ -33,28 +33,28 @@ void error_panel(const char* title, int16_t title_x) {
 
 // The dialog's layout inside its frame, on the font page.
 static void draw_save_layout() {
-  draw_sunken(105, 98, 215, 110, 23);
+  draw_sunken(105, 98, 215, 110, ui_field);
   draw_text("[ file save ]", 115, 101, font_page, op_transparent);
-  draw_sunken(126, 113, 193, 124, 0);
+  draw_sunken(126, 113, 193, 124, ui_black);
   draw_text(file_name, 129, 116, font_page, op_transparent);
   draw_text(".qzx     .pcx", 115, 129, font_page, op_transparent);
-  draw_sunken(100, 140, 220, 162, 18);
+  draw_sunken(100, 140, 220, 162, ui_box);
   draw_text("bytes free", 124, 153, font_page, op_transparent);
 }
 
 static void show_free_space() {
   char digits[12];
   int n = snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(disk_free_bytes(0)));
-  draw_rect(110, 144, 210, 151, 18, 1, op_copy);
+  draw_rect(110, 144, 210, 151, ui_box, filled, op_copy);
   draw_text(digits, int16_t(200 - 8 * n), 144, sheet_page, op_transparent);
 }
 
 static void draw_text_cursor(int p) {
-  draw_rect(int16_t(129 + 8 * p), 115, int16_t(134 + 8 * p), 122, 15, 1, op_xor);
+  draw_rect(int16_t(129 + 8 * p), 115, int16_t(134 + 8 * p), 122, ui_white, filled, op_xor);
 }
 
 static void redraw_name() {
-  draw_rect(129, 115, 190, 122, 0, 1, op_copy);
+  draw_rect(129, 115, 190, 122, ui_black, filled, op_copy);
   draw_text(file_name, 129, 116, sheet_page, op_transparent);
 }
 
@@ -90,8 +90,8 @@ static bool edit_name() {
 }
 
 // The buttons in format order, .qzx then .pcx.
-static constexpr choice_buttons save_formats{
-    {110, 162}, {156, 208}, 127, 137, {115, 167}, 129, {".qzx", ".pcx"}};
+static constexpr choice_buttons save_formats{{110, 162}, {156, 208},      127, 137, {115, 167},
+                                             129,        {".qzx", ".pcx"}};
 
 // Format choice: the chosen format on Enter, -1 on Esc. Only the .qzx
 // button is drawn at first; the .pcx one stays as the layout has it.
@@ -129,7 +129,7 @@ int16_t save_dialog() {
     status = write_pcx(join_path(file_name, ".pcx"), sheet_page);
     select_draw_page(sheet_page);
   }
-  if (status != 0)
+  if (status != file_done)
     error_panel("[ file save error ]", 92);
   else
     unsaved = 0;

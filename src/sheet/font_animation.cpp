@@ -1,36 +1,37 @@
 // Font animation: a panel over the sheet page shows the marked rectangles
 // one after another in slot order, taken from a copy of the sheet on the
 // scratch page, with the slot number and a speed slider.
-#include "graphics/graphics.h"
-#include "platform/pc.h"
-#include "sheet/sheet.h"
 #include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
+#include "graphics/graphics.h"
+#include "platform/pc.h"
+#include "sheet/sheet.h"
 
 int16_t anim_ticks = 10;
 
 namespace {
-
 
 void draw_knob() { draw_raised(int16_t(143 + anim_ticks), 126, int16_t(147 + anim_ticks), 130); }
 
 // Clears the track's inside and draws the knob at anim_ticks, on the sheet
 // page (the draw page).
 void redraw_knob() {
-  draw_rect(143, 126, 177, 130, 0, 1, op_copy);
+  draw_rect(143, 126, 177, 130, ui_black, filled, op_copy);
   draw_knob();
 }
 
 // The panel's layout inside its frame, on the font page.
 void compose_panel(int16_t a, int16_t b) {
-  draw_sunken(87, 67, 232, 77, 23);
+  draw_sunken(87, 67, 232, 77, ui_field);
   draw_text("[font animation]", 99, 69, font_page, op_transparent);
   draw_text("fast:]          [:slow", 93, 125, font_page, op_transparent);
   draw_text("font", 96, 85, font_page, op_transparent);
-  draw_sunken(141, 124, 179, 132, 0);
-  draw_sunken(int16_t(a - 5), int16_t(b - 5), int16_t(a + cell_w + 4), int16_t(b + cell_h + 4), 0);
+  draw_sunken(141, 124, 179, 132, ui_black);
+  draw_sunken(int16_t(a - 5), int16_t(b - 5), int16_t(a + cell_w + 4), int16_t(b + cell_h + 4),
+              ui_black);
   draw_knob();
 }
 
@@ -44,7 +45,7 @@ int16_t next_frame(int16_t i, int16_t a, int16_t b) {
   if (i > 9) i = 0;
   if (slot_empty(i)) return i;
   select_draw_page(font_page);
-  draw_rect(104, 95, 128, 102, 24, 1, op_copy);
+  draw_rect(104, 95, 128, 102, ui_face, filled, op_copy);
   draw_number3(i, 104, 95, font_page, op_transparent);
   select_draw_page(sheet_page);
   copy_block_fast(104, 95, 128, 102, 104, 95, font_page, sheet_page);
@@ -52,9 +53,6 @@ int16_t next_frame(int16_t i, int16_t a, int16_t b) {
                   int16_t(mark_y[i] + cell_h - 1), a, b, scratch_page, sheet_page);
   return int16_t(i + 1);
 }
-
-uint8_t tick_byte() { return pc::peekb(0x40, 0x6C); }
-void set_tick_byte(uint8_t v) { pc::pokeb(0x40, 0x6C, v); }
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // everything since entry, E takes the region back into the cell.
 #include "base/keyboard.h"
 #include "base/state.h"
+#include "base/timer.h"
 #include "base/tone.h"
 #include "cell/cell.h"
 #include "files/files.h"
@@ -26,10 +27,6 @@ sheet_call call;
 // The stamp lives on the font page with its top-left pixel here.
 constexpr int16_t stamp_x = 0, stamp_y = 150;
 
-// The BIOS tick count's low byte, advanced by the timer interrupt.
-uint8_t tick_byte() { return pc::peekb(0x40, 0x6C); }
-void set_tick_byte(uint8_t v) { pc::pokeb(0x40, 0x6C, v); }
-
 void xor_stamp_image() {
   copy_block(stamp_x, stamp_y, int16_t(stamp_x + cell_w - 1), int16_t(stamp_y + cell_h), sheet_x,
              sheet_y, font_page, sheet_page, op_xor);
@@ -38,8 +35,8 @@ void xor_stamp_image() {
 // Cursor off and cursor on are the same operation.
 void toggle_cursor() {
   if (call.image_shown) xor_stamp_image();
-  draw_rect(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h - 1), 15, 0,
-            op_xor);
+  draw_rect(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h - 1), 15,
+            outline, op_xor);
 }
 
 bool marks_allowed() { return cell_w != 4 && cell_h != 4; }
@@ -129,8 +126,8 @@ void take_cell() {
       select_draw_page(sheet_page);
       const int16_t c = get_pixel(int16_t(sheet_x + x), int16_t(sheet_y + y));
       select_draw_page(screen_page);
-      draw_rect(square_x(x), square_y(y), int16_t(square_x(x) + 3), int16_t(square_y(y) + 3), c, 1,
-                op_copy);
+      draw_rect(square_x(x), square_y(y), int16_t(square_x(x) + 3), int16_t(square_y(y) + 3), c,
+                filled, op_copy);
     }
   }
   set_pages(screen_page, screen_page);

@@ -1,17 +1,17 @@
 // K: the key speed dialog, a slider that sets key_delay, the pause between
 // repeated passes while Left Shift is held.
-#include "cell/cell.h"
-#include "graphics/graphics.h"
-#include "platform/pc.h"
-#include "shell/dialogs.h"
 #include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "cell/cell.h"
+#include "graphics/graphics.h"
+#include "platform/pc.h"
+#include "shell/dialogs.h"
 
 void draw_speed_knob(int16_t n) {
   select_draw_page(scratch_page);
-  draw_rect(127, 94, 193, 98, 0, 1, op_copy);
+  draw_rect(127, 94, 193, 98, ui_black, filled, op_copy);
   draw_raised(int16_t(n + 127), 94, int16_t(n + 130), 98);
   copy_block_fast(127, 94, 193, 98, 127, 94, scratch_page, screen_page);
   select_draw_page(screen_page);
@@ -23,10 +23,10 @@ void key_speed_dialog() {
   erase_table_mark();
   dialog_frame frame{69, 69, 251, 106, screen_page, scratch_page, 0};
   if (!open_dialog(&frame, 0)) return;  // marks stay erased; K is tried again while held
-  draw_sunken(77, 73, 243, 87, 23);
+  draw_sunken(77, 73, 243, 87, ui_field);
   draw_text("[ key speed control ]", 85, 77, scratch_page, op_transparent);
   draw_text("fast:]                  [:slow", 77, 93, scratch_page, op_transparent);
-  draw_sunken(125, 92, 195, 100, 0);
+  draw_sunken(125, 92, 195, 100, ui_black);
   show_dialog(frame);
   draw_speed_knob(n);
 

@@ -1,11 +1,11 @@
 // Alt+X with unsaved work: "no" goes back to editing, "yes" quits.
+#include "base/dialog.h"
+#include "base/keyboard.h"
+#include "base/text.h"
+#include "base/tone.h"
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "shell/dialogs.h"
-#include "base/dialog.h"
-#include "base/keyboard.h"
-#include "base/tone.h"
-#include "base/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/screen_fixture.h"
 #include "shell/program.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 
@@ -127,7 +127,9 @@ TEST_F(Text, NumbersAreThreeDigitsWithLeadingZeros) {
     draw_number3(int16_t(v), 40, 50, scratch_page, op_transparent);
     char s[4];
     std::snprintf(s, sizeof s, "%03d", v);
-    EXPECT_TRUE(harness::same_page(snapshot(scratch_page), expected({{s[0], 0}, {s[1], 8}, {s[2], 16}}))) << v;
+    EXPECT_TRUE(
+        harness::same_page(snapshot(scratch_page), expected({{s[0], 0}, {s[1], 8}, {s[2], 16}})))
+        << v;
   }
 }
 

@@ -2,10 +2,10 @@
 // convert and transparent colour.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "colour/colour.h"
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
-#include "base/text.h"
 #include "tools_fixture.h"
 
 using namespace tools;

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "support/screen_fixture.h"
 #include "shell/dialogs.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 

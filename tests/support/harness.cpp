@@ -12,13 +12,13 @@
 #include <memory>
 #include <sstream>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
-#include "base/keyboard.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
-#include "base/state.h"
 
 namespace harness {
 
@@ -139,8 +139,8 @@ page_image snapshot(int page) {
   }
   if (count == 0) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure()
-         << count << " pixels differ, within (" << x1 << ", " << y1 << ") to (" << x2 << ", "
-         << y2 << "); the first at (" << first % 320 << ", " << first / 320 << ") is "
+         << count << " pixels differ, within (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2
+         << "); the first at (" << first % 320 << ", " << first / 320 << ") is "
          << int(shown[first]) << ", expected " << int(want[first]);
 }
 

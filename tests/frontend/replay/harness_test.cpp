@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
 #include "base/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 
