@@ -82,7 +82,7 @@ int run_batch(const Options& o) {
   bool terminal = ::isatty(2);
   std::atomic<size_t> next{0}, done{0}, failed{0};
   auto work = [&] {
-    for (size_t k; (k = next++) < n;) {
+    for (size_t k; !stopping() && (k = next++) < n;) {
       Outcome r = skip[k] ? early[k] : convert_file(o.files[k], outputs[k], o);
       std::lock_guard<std::mutex> hold(output_lock);
       if (!r.ok) failed++;
@@ -104,10 +104,10 @@ int run_batch(const Options& o) {
   work();
   for (std::thread& t : pool) t.join();
   clear_progress();
-  std::fprintf(stderr, "qzx-convert: %zu of %zu files converted", n - failed.load(), n);
+  std::fprintf(stderr, "qzx-convert: %zu of %zu files converted", done.load() - failed.load(), n);
   if (failed) std::fprintf(stderr, ", %zu failed", failed.load());
-  std::fputs("\n", stderr);
-  return failed ? 1 : 0;
+  std::fputs(stopping() ? ", stopped by a signal\n" : "\n", stderr);
+  return failed || done.load() < n ? 1 : 0;
 }
 
 int run_info(const Options& o) {

@@ -9,46 +9,21 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <optional>
 
 namespace convert {
 
 namespace {
 std::string reason() { return std::strerror(errno); }
 
-// The temporary files being written, for removal when a signal ends the
-// program: a slot is armed with its name before the file is created and
-// disarmed once it is renamed or removed.
-struct Slot {
-  std::atomic<bool> taken{false}, armed{false};
-  char path[4096];
-};
-Slot slots[max_jobs];
+// The signal that asked the program to stop, or 0. A conversion in progress
+// ends without leaving its temporary file; a second signal ends the program
+// at once.
+std::atomic<int> stop_signal{0};
 
-struct Armed {
-  Slot* slot = nullptr;
-  explicit Armed(const std::string& path) {
-    if (path.size() >= sizeof slots[0].path) return;
-    for (Slot& s : slots)
-      if (!s.taken.exchange(true)) {
-        slot = &s;
-        std::memcpy(s.path, path.c_str(), path.size() + 1);
-        s.armed.store(true);
-        return;
-      }
-  }
-  ~Armed() {
-    if (!slot) return;
-    slot->armed.store(false);
-    slot->taken.store(false);
-  }
-};
+void on_signal(int sig) { stop_signal.store(sig); }
 
-void on_signal(int sig) {
-  for (Slot& s : slots)
-    if (s.armed.load()) ::unlink(s.path);
-  ::signal(sig, SIG_DFL);
-  ::raise(sig);
+void check_stop() {
+  if (stop_signal.load() != 0) throw formats::Error("interrupted");
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -95,17 +70,15 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
     if (::access(path.c_str(), W_OK) != 0)
       throw formats::Error("the output " + out + " is read-only");
   }
+  check_stop();
   // A name of its own beside the output; created with 0666, less the umask.
   static std::atomic<unsigned> serial{0};
   Descriptor f;
   std::string temp;
-  std::optional<Armed> armed;
   for (int attempt = 0; f.fd < 0; attempt++) {
     temp = (path.parent_path() / ("." + path.filename().string() + "." +
                                   std::to_string(::getpid()) + "." + std::to_string(serial++)))
                .string();
-    armed.reset();
-    armed.emplace(temp);
     f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (f.fd < 0 && (errno != EEXIST || attempt == 100))
       throw formats::Error("cannot create a file beside " + out + ": " + reason());
@@ -125,15 +98,29 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) fail("cannot write " + out + ": ");
+  if (stop_signal.load() != 0) {
+    ::unlink(temp.c_str());
+    check_stop();
+  }
   if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot put " + out + " in place: ");
 }
 
-void remove_temporaries_on_signals() {
+void stop_on_signals() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
     struct sigaction action {};
     action.sa_handler = on_signal;
+    action.sa_flags = SA_RESETHAND;
     sigemptyset(&action.sa_mask);
     ::sigaction(sig, &action, nullptr);
+  }
+}
+
+bool stopping() { return stop_signal.load() != 0; }
+
+void end_if_stopped() {
+  if (int sig = stop_signal.load()) {
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
   }
 }
 

@@ -27,9 +27,14 @@ int main(int argc, char** argv) {
     default:
       break;
   }
-  convert::remove_temporaries_on_signals();
-  if (o.mode == Mode::batch) return convert::run_batch(o);
+  convert::stop_on_signals();
+  if (o.mode == Mode::batch) {
+    int status = convert::run_batch(o);
+    convert::end_if_stopped();
+    return status;
+  }
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
+  convert::end_if_stopped();
   convert::report(o.files[0], r);
   return r.ok ? 0 : 1;
 }
