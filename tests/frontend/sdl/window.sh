@@ -21,13 +21,13 @@ if [ "$mode" = no-display ]; then
 fi
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
+  if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed (apt-get install xvfb xauth xdotool)"
     exit 77
   fi
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
   [ -x "$qzx" ] || { echo "no editor at $qzx"; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$qzx" "$mode" --inside
+  exec bash "$(dirname "$0")/../../support/xvfb.sh" bash "$0" "$qzx" "$mode" --inside
 fi
 
 "$qzx" &
