@@ -6,7 +6,9 @@ by side with ImageMagick's convert on the same files (.pcx -> .png, and
 
 usage: bench/convert.py BUILD_DIR [RUNS] [DIR]
        (or: cmake --build BUILD --target bench_convert)
-Prints min / median / max of RUNS runs (default 5) of each figure. The files
+Prints min / median / max of RUNS runs (default 5) of each figure; a batch
+writes into an empty folder each time (replacing files on ext4 starts a
+write-back of each new file at its rename, which a fresh export does not pay). The files
 live in a fresh folder in DIR (default: the system's temporary directory);
 give a tmpfs such as /dev/shm to see the conversions without the disk's
 directory locking.
@@ -46,10 +48,14 @@ def sheet(seed, art):
     return b"QZX3.1 File\x1a" + bytes(rnd.randrange(64) for _ in range(768)) + bytes(planes)
 
 
-def timed(command, runs):
-    """Wall seconds of each run of a shell command."""
+def timed(command, runs, fresh=None):
+    """Wall seconds of each run of a shell command; `fresh` is a directory
+    emptied before each run."""
     out = []
     for _ in range(runs):
+        if fresh:
+            shutil.rmtree(fresh)
+            os.mkdir(fresh)
         os.sync()  # earlier runs' writes are not flushed during this one
         start = time.perf_counter()
         subprocess.run(["bash", "-c", command], check=True, stdout=subprocess.DEVNULL,
@@ -107,7 +113,7 @@ def main():
                 if jobs > cores:
                     continue
                 rate = row(f".{frm} -> .{to}, qzx-convert batch, {jobs} jobs", BATCH,
-                           timed(f"cd {src}; {tool} --to {to} -d {out} -j {jobs} {files}", runs))
+                           timed(f"cd {src}; {tool} --to {to} -d {out} -j {jobs} {files}", runs, out))
                 one = one or rate
                 if jobs > 1:
                     print(f"| speed-up with {jobs} jobs (medians) | | {rate / one:.1f}x | |")
