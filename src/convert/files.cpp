@@ -15,6 +15,10 @@ namespace convert {
 namespace {
 std::string reason() { return std::strerror(errno); }
 
+// Far more than any picture or palette this program reads; stops a device
+// or pipe that never ends.
+constexpr size_t max_input = size_t(256) << 20;
+
 // The signal that asked the program to stop, or 0. A conversion in progress
 // ends without leaving its temporary file; a second signal ends the program
 // at once.
@@ -50,6 +54,8 @@ formats::Bytes read_file(const std::filesystem::path& path) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw formats::Error("cannot read: " + reason());
     if (n == 0) break;
+    if (data.size() + size_t(n) > max_input)
+      throw formats::Error("larger than " + std::to_string(max_input >> 20) + " MB");
     data.insert(data.end(), buffer, buffer + n);
   }
   return data;

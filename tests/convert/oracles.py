@@ -88,7 +88,8 @@ def part_oracles(tool, _replay, top):
                   [to_eight(g >> 2) for g in levels for _ in range(3)] + [0] * (768 - 3 *
                                                                                len(levels))))
     if magick:
-        for kind, extra in (("PNG8", []), ("PNG24", []), ("PNG32", []),
+        for kind, extra in (("PNG8", []), ("PNG24", []), ("PNG32", []), ("PNG48", []),
+                            ("PNG8", ["-interlace", "PNG"]),
                             ("PNG", ["-colorspace", "Gray", "-depth", "2"])):
             name = p(f"im-{kind}-{len(extra)}.png")
             subprocess.run([magick, p("pilrgb.png"), *extra, f"{kind}:{name}"], check=True)
