@@ -9,12 +9,6 @@ add_library(qzx_formats STATIC ${formats_src})
 target_include_directories(qzx_formats PUBLIC ${CMAKE_SOURCE_DIR}/src ${GIF_INCLUDE_DIR})
 target_link_libraries(qzx_formats PUBLIC PNG::PNG ${GIF_LIBRARY})
 
-# The version: the project's when it names one.
-set(QZX_CONVERT_VERSION "${PROJECT_VERSION}")
-if(NOT QZX_CONVERT_VERSION)
-  set(QZX_CONVERT_VERSION "3.1")
-endif()
-
 # One process per file is the common use, and most of its time is start-up:
 # by default qzx-convert is linked statically (libpng, giflib, zlib, the C and
 # C++ runtimes), which starts in half the time. With QZX_CONVERT_STATIC off
@@ -25,7 +19,12 @@ find_library(GIF_STATIC_LIBRARY NAMES libgif.a)
 find_library(Z_STATIC_LIBRARY NAMES libz.a)
 qzx_sources(convert_src convert)
 add_executable(qzx-convert ${convert_src})
-target_compile_definitions(qzx-convert PRIVATE QZX_CONVERT_VERSION="${QZX_CONVERT_VERSION}")
+# The version is the one QZX_VERSION of all the programs (cmake/package.cmake,
+# read once every part of the build is in).
+function(qzx_convert_version)
+  target_compile_definitions(qzx-convert PRIVATE QZX_VERSION="${QZX_VERSION}")
+endfunction()
+cmake_language(DEFER CALL qzx_convert_version)
 if(QZX_CONVERT_STATIC AND NOT QZX_SANITIZE AND PNG_STATIC_LIBRARY AND GIF_STATIC_LIBRARY
    AND Z_STATIC_LIBRARY)
   add_dependencies(qzx-convert qzx_formats)
@@ -41,14 +40,8 @@ else()
 endif()
 install(TARGETS qzx-convert RUNTIME DESTINATION bin)
 
-# Man pages: every docs/man/*.1 goes to share/man/man1. One rule for all
-# pages; the guard keeps it single if another part of the build has it too.
-get_property(qzx_man_rule GLOBAL PROPERTY QZX_MAN_PAGES_RULE)
-if(NOT qzx_man_rule)
-  set_property(GLOBAL PROPERTY QZX_MAN_PAGES_RULE ON)
-  file(GLOB qzx_man_pages CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/docs/man/*.1)
-  install(FILES ${qzx_man_pages} DESTINATION share/man/man1)
-endif()
+# The man page docs/man/qzx-convert.1 is installed by the rule for all of
+# docs/man/*.1 (cmake/package.cmake).
 
 # Benchmark (not a test): qzx-convert against ImageMagick, per file and in batch.
 add_custom_target(bench_convert

@@ -6,9 +6,6 @@
 #include "convert/files.h"
 #include "convert/options.h"
 
-#ifndef QZX_CONVERT_VERSION
-#define QZX_CONVERT_VERSION "0"
-#endif
 
 int main(int argc, char** argv) {
   int status = 0;
@@ -20,7 +17,7 @@ int main(int argc, char** argv) {
       convert::print_help();
       return 0;
     case Mode::version:
-      std::printf("qzx-convert %s\n", QZX_CONVERT_VERSION);
+      std::printf("qzx-convert (QZX) %s\n", QZX_VERSION);
       return 0;
     case Mode::info:
       return convert::run_info(o);
