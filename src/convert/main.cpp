@@ -6,7 +6,6 @@
 #include "convert/files.h"
 #include "convert/options.h"
 
-
 int main(int argc, char** argv) {
   int status = 0;
   convert::Options o = convert::parse_options(argc, argv, &status);
