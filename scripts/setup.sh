@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev)
+  xvfb xauth xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
+  emscripten chromium chromium-driver python3-selenium)
 
 missing=()
 for p in "${packages[@]}"; do
