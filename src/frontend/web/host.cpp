@@ -14,7 +14,7 @@ constexpr pc::ns_t ms = 1'000'000;
 constexpr pc::ns_t max_lag = 100 * ms;  // behind the wall clock by more: do not catch up
 // Virtual time may run this far ahead before the tab yields, so that it
 // wakes about 50 times a second rather than at every pace call.
-constexpr pc::ns_t sleep_ahead = 20 * ms;
+constexpr pc::ns_t sleep_ahead = 40 * ms;
 // A busy editor that keeps up with the wall clock yields at least this often,
 // so the page stays responsive.
 constexpr pc::ns_t yield_interval = 30 * ms;

@@ -29,28 +29,43 @@ var Module = (function () {
   }
 
   // Browsers let sound start only after a user gesture: the first key.
+  // An oscillator exists only while the speaker sounds, and the audio
+  // context is suspended after a second of silence, so that a quiet editor
+  // costs no audio processing.
   function startAudio() {
     if (audio) return;
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context) return;
     try {
       audio = new Context();
-      oscillator = audio.createOscillator();
       gain = audio.createGain();
-      oscillator.type = 'square';
-      gain.gain.value = 0;
-      oscillator.connect(gain).connect(audio.destination);
-      oscillator.start();
+      gain.gain.value = 0.08;
+      gain.connect(audio.destination);
+      audio.suspend();
     } catch (e) {
       audio = null;  // no audio: the speaker stays silent
     }
   }
 
+  var quietTimer = null;
   function speaker(on, hz, aheadMs) {
     if (!audio) return;
     var at = audio.currentTime + aheadMs / 1000;
-    if (on && hz > 0) oscillator.frequency.setValueAtTime(Math.min(hz, audio.sampleRate / 2), at);
-    gain.gain.setValueAtTime(on && hz > 0 ? 0.08 : 0, at);
+    if (oscillator) {
+      oscillator.stop(at);
+      oscillator = null;
+    }
+    clearTimeout(quietTimer);
+    if (on && hz > 0) {
+      if (audio.state === 'suspended') audio.resume();
+      oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      oscillator.frequency.value = Math.min(hz, audio.sampleRate / 2);
+      oscillator.connect(gain);
+      oscillator.start(at);
+    } else {
+      quietTimer = setTimeout(function () { audio.suspend(); }, aheadMs + 1000);
+    }
   }
 
   var ended = document.getElementById('ended');
