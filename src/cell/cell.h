@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+// The edit window's frame and the preview's panel for the current cell size.
+void draw_edit_frame();
 void draw_cursor_mark();
 void erase_cursor_mark();
 void draw_table_mark();

@@ -5,10 +5,9 @@
 
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/main_screen.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 void show_cell_size() {
   select_draw_page(scratch_page);

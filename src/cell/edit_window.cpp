@@ -3,12 +3,14 @@
 // move, plot, pick and toggle the grid.
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/main_screen.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 namespace {
+
+// Outline colours of the edit-window frame, outermost first.
+constexpr int16_t frame_colours[7] = {22, 23, 24, 25, 24, 23, 21};
 
 void cursor_outline(int16_t colour) {
   const int16_t x = int16_t(8 + 5 * cursor_x), y = int16_t(31 + 5 * cursor_y);
@@ -32,6 +34,18 @@ void after_move() {
 }
 
 }  // namespace
+
+void draw_edit_frame() {
+  // The cleared areas are those of the largest cell, 32 by 32.
+  draw_rect(0, 23, 176, 199, 0, 1, op_copy);
+  const int16_t right = int16_t(5 * cell_w + 16), bottom = int16_t(5 * cell_h + 39);
+  for (int16_t k = 0; k < 7; k++)
+    draw_rect(k, int16_t(23 + k), int16_t(right - k), int16_t(bottom - k), frame_colours[k], 0,
+              op_copy);
+  draw_rect(178, 0, 218, 39, 0, 1, op_copy);
+  draw_raised(178, 0, int16_t(cell_w + 186), int16_t(cell_h + 7));
+  draw_sunken(180, 2, int16_t(cell_w + 184), int16_t(cell_h + 5), 0);
+}
 
 void draw_cursor_mark() { cursor_outline(cursor_mark_color); }
 void erase_cursor_mark() { cursor_outline(grid_color); }
@@ -83,10 +97,7 @@ void plot_cell() {
   draw_rect(x, y, int16_t(x + 3), int16_t(y + 3), cur_color, 1, op_copy);
   put_pixel(int16_t(182 + cursor_x), int16_t(4 + cursor_y), cur_color, op_copy);
   show_status();
-  if (unsaved == 0) {
-    unsaved = 1;
-    show_file_name();
-  }
+  unsaved = 1;
 }
 
 // The colour box: its swatch filled on the screen page, its number composed

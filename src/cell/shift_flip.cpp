@@ -2,9 +2,9 @@
 // squares, assembling each moved window on the scratch page.
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/tone.h"
 
 namespace {
 

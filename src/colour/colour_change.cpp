@@ -4,9 +4,9 @@
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 static void rgb_of_marker(table_pos* pos) {
   // The flag of R stays set until the key is released.

@@ -4,8 +4,8 @@
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 // The frame around channel row n; erasing draws it in the window's face.
 static void channel_frame(int16_t n, bool erase) {

@@ -3,8 +3,8 @@
 #include "cell/cell.h"
 #include "graphics/graphics.h"
 #include "platform/pc.h"
-#include "shell/keyboard.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/text.h"
 
 table_pos clear_pos, convert_pos, tpset_pos;
 

@@ -5,8 +5,8 @@
 #include "files/files_internal.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "shell/keyboard.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/text.h"
 
 static void draw_answers(bool yes) {
   draw_button(110, 133, 156, 145, 126, 136, "no", !yes);

@@ -5,7 +5,7 @@
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "shell/text.h"
+#include "base/text.h"
 
 work_buffer get_buffer(uint16_t bytes) {
   work_buffer b{0, nullptr};

@@ -6,11 +6,10 @@
 #include "files/listing.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/tone.h"
+#include "base/text.h"
 
 void show_directory() {
   char dir[3 + 128] = {char('A' + dos::get_drive()), ':', '\\'};
@@ -220,7 +219,7 @@ static void close_load_dialog(uint16_t block) {
   copy_block_fast(59, 59, 261, 175, 59, 59, font_page, sheet_page);
 }
 
-static void load_entry(int16_t format, const list_entry& e) {
+static int16_t load_entry(int16_t format, const list_entry& e) {
   char name[sizeof e.name];
   memcpy(name, e.name, sizeof name);
   int16_t status = format == format_pcx ? read_pcx(join_path(name, ".pcx"), sheet_page, op_copy)
@@ -231,12 +230,12 @@ static void load_entry(int16_t format, const list_entry& e) {
     unsaved = 0;
   memset(file_name, 0, 12);
   memcpy(file_name, name, strlen(name));
-  empty_mark_list();
+  return status;
 }
 
-void load_dialog() {
+int16_t load_dialog() {
   uint16_t block = save_block(59, 59, 261, 176, sheet_page);
-  if (block == 0) return;
+  if (block == 0) return dialog_closed;
   draw_load_layout();
   select_draw_page(sheet_page);
   copy_block_fast(59, 59, 261, 175, 59, 59, font_page, sheet_page);
@@ -251,7 +250,8 @@ void load_dialog() {
     end = browse(&b, &chosen);
   }
   close_load_dialog(block);
-  if (end == end_load) load_entry(b.format, listing.entry[chosen]);
+  const int16_t status = end == end_load ? load_entry(b.format, listing.entry[chosen]) : dialog_closed;
   key_down[sc_esc] = 0;
   key_down[sc_enter] = 0;
+  return status;
 }

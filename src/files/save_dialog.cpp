@@ -6,10 +6,9 @@
 #include "files/files_internal.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 uint32_t disk_free_bytes(int16_t drive) {
   uint16_t sectors = 0, clusters = 0, bytes = 0, total = 0;
@@ -130,9 +129,9 @@ static void close_save_dialog(uint16_t block) {
   key_down[sc_enter] = 0;
 }
 
-void save_dialog() {
+int16_t save_dialog() {
   uint16_t block = save_block(89, 94, 231, 167, sheet_page);
-  if (block == 0) return;
+  if (block == 0) return dialog_closed;
   draw_save_layout();
   copy_block_fast(89, 94, 231, 166, 89, 94, font_page, sheet_page);
   flush_keyboard();
@@ -143,7 +142,7 @@ void save_dialog() {
   close_save_dialog(block);
   if (format < 0) {
     flush_keyboard();
-    return;
+    return dialog_closed;
   }
   int16_t status;
   if (format == format_qzx) {
@@ -156,5 +155,5 @@ void save_dialog() {
     error_panel("[ file save error ]", 92);
   else
     unsaved = 0;
-  empty_mark_list();
+  return status;
 }

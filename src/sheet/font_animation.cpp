@@ -4,9 +4,9 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 int16_t anim_ticks = 10;
 

@@ -3,8 +3,8 @@
 // from stamping and are the frames of font animation.
 #include "graphics/graphics.h"
 #include "sheet/sheet.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/state.h"
+#include "base/text.h"
 
 // Entry 10 stays -1: it ends font animation's search past slot 9.
 int16_t mark_x[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

@@ -6,9 +6,9 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/tone.h"
 
 int16_t blink_ticks = 10;
 uint8_t palette_memory[768] = {};
@@ -106,10 +106,12 @@ void undo() {
   toggle_mark_overlays();
 }
 
-void with_dialog(void (*dialog)()) {
+// After a file was read or written (or failed to be) the marks no longer
+// stand for anything on the sheet: the list is emptied, nothing redrawn.
+void with_dialog(int16_t (*dialog)()) {
   toggle_cursor();
   toggle_mark_overlays();
-  dialog();
+  if (dialog() != dialog_closed) empty_mark_list();
   toggle_cursor();
   toggle_mark_overlays();
 }

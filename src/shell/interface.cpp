@@ -7,10 +7,10 @@
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/program.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/state.h"
+#include "base/text.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 void draw_speed_knob(int16_t n) {
   select_draw_page(scratch_page);

@@ -4,13 +4,10 @@
 
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/state.h"
+#include "base/text.h"
 
 namespace {
-
-// Outline colours of the edit-window frame, outermost first.
-constexpr int16_t frame_colours[7] = {22, 23, 24, 25, 24, 23, 21};
 
 void draw_swatches() {
   for (int16_t r = 0; r < 16; r++) {
@@ -56,18 +53,6 @@ void draw_main_screen() {
   draw_table_mark();
   show_file_name();
   set_pages(screen_page, screen_page);
-}
-
-void draw_edit_frame() {
-  // The cleared areas are those of the largest cell, 32 by 32.
-  draw_rect(0, 23, 176, 199, 0, 1, op_copy);
-  const int16_t right = int16_t(5 * cell_w + 16), bottom = int16_t(5 * cell_h + 39);
-  for (int16_t k = 0; k < 7; k++)
-    draw_rect(k, int16_t(23 + k), int16_t(right - k), int16_t(bottom - k), frame_colours[k], 0,
-              op_copy);
-  draw_rect(178, 0, 218, 39, 0, 1, op_copy);
-  draw_raised(178, 0, int16_t(cell_w + 186), int16_t(cell_h + 7));
-  draw_sunken(180, 2, int16_t(cell_w + 184), int16_t(cell_h + 5), 0);
 }
 
 void show_file_name() {

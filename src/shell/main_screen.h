@@ -2,5 +2,4 @@
 #pragma once
 
 void draw_main_screen();
-void draw_edit_frame();
 void show_file_name();

@@ -1,5 +1,4 @@
-// Program entry, start-up and shutdown, the main loop with its command keys,
-// the repeat pause and the speaker beep.
+// Program entry, start-up and shutdown, the main loop with its command keys.
 #include "shell/program.h"
 
 #include <cstring>
@@ -10,9 +9,9 @@
 #include "platform/dos.h"
 #include "sheet/sheet.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/main_screen.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
@@ -65,7 +64,12 @@ void main_loop() {
     step_key(sc_down, cursor_down);
     step_key(sc_left, cursor_left);
     step_key(sc_right, cursor_right);
-    if (key_down[sc_space]) plot_cell();
+    if (key_down[sc_space]) {
+      // The first change of a run turns the file name to its unsaved style.
+      const uint8_t was_unsaved = unsaved;
+      plot_cell();
+      if (unsaved != was_unsaved) show_file_name();
+    }
     if (key_down[sc_tab]) pick_color();
     if (key_down[sc_r]) {
       erase_cursor_mark();
@@ -106,24 +110,4 @@ void main_loop() {
   }
   erase_cursor_mark();
   erase_table_mark();
-}
-
-void repeat_pause() {
-  if (key_delay <= 0) return;
-  pc::delay_loop(uint32_t(key_delay) * 500 + 1);
-}
-
-void beep(int16_t frequency) { speaker_tone(frequency, 15001); }
-
-void speaker_tone(int16_t frequency, uint32_t loops) {
-  // PIT channel 2, square wave, divisor low byte then high byte.
-  if (frequency > 18) {
-    uint16_t divisor = uint16_t(1193182 / frequency);
-    pc::outportb(0x43, 0xB6);
-    pc::outportb(0x42, pc::lo(divisor));
-    pc::outportb(0x42, pc::hi(divisor));
-    pc::outportb(0x61, uint8_t(pc::inportb(0x61) | 0x03));
-  }
-  pc::delay_loop(loops);
-  pc::outportb(0x61, uint8_t(pc::inportb(0x61) & ~0x03));
 }

@@ -2,9 +2,9 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
-#include "shell/program.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/tone.h"
+#include "base/text.h"
 
 namespace {
 

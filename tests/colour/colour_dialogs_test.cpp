@@ -5,7 +5,7 @@
 #include "colour/colour.h"
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
-#include "shell/text.h"
+#include "base/text.h"
 #include "tools_fixture.h"
 
 using namespace tools;

@@ -14,8 +14,8 @@
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "support/harness.h"
 
 namespace tools {

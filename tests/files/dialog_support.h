@@ -11,9 +11,9 @@
 #include "files_fixture.h"
 #include "platform/dos.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
-#include "shell/text.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 
 namespace files_test {
 
@@ -25,11 +25,7 @@ inline pc::ns_t keys_at(pc::ns_t at, const std::string& lines) {
   return harness::keys(lines, delay);
 }
 
-inline std::string times(int n, const std::string& line) {
-  std::string s;
-  for (int k = 0; k < n; k++) s += line + "\n";
-  return s;
-}
+using harness::times;
 
 // Page 1 as it is at virtual time `at`, filled in when that time comes.
 struct capture {

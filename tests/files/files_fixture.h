@@ -34,12 +34,7 @@ inline void fill_page_with(int page, int (*colour)(int, int)) {
   select_draw_page(was);
 }
 
-inline pixels snapshot(int page) {
-  pixels p(320 * 200);
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
-  return p;
-}
+using harness::snapshot;
 
 inline std::vector<uint8_t> dac() {
   std::vector<uint8_t> t(768);
@@ -90,10 +85,6 @@ struct memory_hold {
   memory_hold& operator=(const memory_hold&) = delete;
 };
 
-// Takes all free DOS memory but a few paragraphs.
-inline void exhaust_memory() {
-  uint16_t seg;
-  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
-}
+using harness::exhaust_memory;
 
 }  // namespace files_test

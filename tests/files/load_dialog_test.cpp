@@ -160,14 +160,15 @@ TEST_F(LoadDialog, LoadsTheChosenFile) {
     strcpy(file_name, "OLDNAME");
     unsaved = 1;
     set_marks();
+    int16_t did = dialog_closed;
     run_modal(harness::keys(std::string("wait 100\n") + (c.pcx ? "tap Right\n" : "") +
                             "tap Enter\nwait 100\ntap Down\ntap Enter\n"),
-              load_dialog);
+              [&] { did = load_dialog(); });
     EXPECT_EQ(snapshot(1), picture);
     EXPECT_EQ(dac(), test_palette());
     EXPECT_EQ(std::string(file_name), list[1].name);
     EXPECT_EQ(unsaved, 0);
-    EXPECT_TRUE(marks_empty());
+    EXPECT_EQ(did, 0);  // read: the sheet editor empties its marks
   }
 }
 
@@ -273,7 +274,7 @@ TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
   EXPECT_EQ(tones, std::vector<long>(3, 2000));
 }
 
-TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
+TEST_F(LoadDialog, FailedLoadTakesTheNameAndReportsTheFailure) {
   harness::write_file(host("BROKEN.QZX"), std::string(500, 'b'));  // ends in the palette
   load_palette(test_palette(6).data());
   strcpy(file_name, "OLDNAME");
@@ -285,14 +286,17 @@ TEST_F(LoadDialog, FailedLoadTakesTheNameAndEmptiesTheMarks) {
       "wait 100\ntap Enter\nwait 100\ntap Down\ntap Enter\nwait 500\n"
       "tap Enter\ntap Space\nwait 100\n");  // only Esc closes the error panel
   capture panel(t);
-  run_modal(keys_at(t, "tap Esc\n"), load_dialog);
+  int16_t did = 0;
+  run_modal(keys_at(t, "tap Esc\n"), [&] { did = load_dialog(); });
   pc::set_host(nullptr);
   EXPECT_EQ(panel.at(69, 69), 0);
   EXPECT_EQ(panel.at(75, 92), 24);
   EXPECT_EQ(bell.bells, 1);
   EXPECT_STREQ(file_name, "BROKEN");
   EXPECT_EQ(unsaved, 1);
-  EXPECT_TRUE(marks_empty());
+  // A read was tried and failed: reported, so the sheet editor empties its marks.
+  EXPECT_NE(did, 0);
+  EXPECT_NE(did, dialog_closed);
   EXPECT_EQ(dac(), test_palette(6));
   EXPECT_EQ(snapshot(1), sheet);
 }

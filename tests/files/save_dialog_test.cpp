@@ -35,9 +35,11 @@ TEST_F(SaveDialog, NameEntryRulesAndEscKeepingTheName) {
     strcpy(file_name, c.start);
     unsaved = 1;
     set_marks();
-    run_modal(harness::keys("wait 100\n" + c.keys), save_dialog);
+    int16_t did = 0;
+    run_modal(harness::keys("wait 100\n" + c.keys), [&] { did = save_dialog(); });
     EXPECT_STREQ(file_name, c.name);
     EXPECT_EQ(unsaved, 1);
+    EXPECT_EQ(did, dialog_closed);  // nothing written: the sheet editor keeps its marks
     EXPECT_EQ(mark_count, 3);
     EXPECT_EQ(files_in_dir(), 0);
     EXPECT_EQ(snapshot(1), sheet);
@@ -64,9 +66,11 @@ TEST_F(SaveDialog, SavesTheSheetInTheChosenFormat) {
     pc::ns_t t = harness::keys("wait 100\ntype sheet\ntap Enter\nwait 100\n");
     capture during(t);
     t = keys_at(t, std::string(c.choose) + "tap Enter\n");
-    run_modal(t, save_dialog);
+    int16_t did = dialog_closed;
+    run_modal(t, [&] { did = save_dialog(); });
     EXPECT_EQ(unsaved, 0);
-    EXPECT_TRUE(marks_empty());
+    EXPECT_EQ(did, 0);  // written: the sheet editor empties its marks
+    EXPECT_EQ(mark_count, 3);
     EXPECT_EQ(snapshot(1), sheet);
     ASSERT_EQ(files_in_dir(), 1);
     fill_page(2, 0);
@@ -103,7 +107,8 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
   dos::fault_write_after(3000);
   pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\ntap Enter\nwait 1500\n");
   capture panel(t);
-  run_modal(keys_at(t, "tap Esc\n"), save_dialog);
+  int16_t did = 0;
+  run_modal(keys_at(t, "tap Esc\n"), [&] { did = save_dialog(); });
   dos::fault_write_after(-1);
   pc::set_host(nullptr);
 
@@ -113,7 +118,9 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
   EXPECT_EQ(panel.at(60, 60), 41);  // the sheet around it
   EXPECT_EQ(bell.bells, 1);
   EXPECT_EQ(unsaved, 1);
-  EXPECT_TRUE(marks_empty());
+  // A write was tried and failed: reported, so the sheet editor empties its marks.
+  EXPECT_NE(did, 0);
+  EXPECT_NE(did, dialog_closed);
   EXPECT_EQ(snapshot(1), sheet);
   EXPECT_EQ(harness::read_file(host("BAD.QZX")), "old drawing");
   EXPECT_EQ(files_in_dir(), 1);
@@ -122,7 +129,9 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
 TEST_F(SaveDialog, NoMemoryNoDialog) {
   exhaust_memory();
   strcpy(file_name, "X");
-  run_modal(harness::keys("wait 100\ntap Enter\ntap Enter\n"), save_dialog);
+  int16_t did = 0;
+  run_modal(harness::keys("wait 100\ntap Enter\ntap Enter\n"), [&] { did = save_dialog(); });
+  EXPECT_EQ(did, dialog_closed);
   EXPECT_EQ(snapshot(1), sheet);
   EXPECT_EQ(files_in_dir(), 0);
 }

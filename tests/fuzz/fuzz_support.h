@@ -12,7 +12,8 @@
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "shell/state.h"
+#include "base/state.h"
+#include "shell/program.h"
 
 // Once per run: a private directory and a machine in graphics mode.
 inline void fuzz_start() {

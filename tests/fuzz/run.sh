@@ -10,7 +10,7 @@ san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-poin
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qzx_editor qzx_graphics qzx_platform >/dev/null
+cmake --build "$build" -j"$(nproc)" --target qzx_shell >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
@@ -32,10 +32,13 @@ PY
 status=0
 for target in read_pcx read_page_file; do
   exe=$build/${target}_fuzz
+  libs=""
+  for level in shell sheet files colour cell base graphics platform; do
+    libs="$libs $build/libqzx_$level.a"
+  done
   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $san -I"$root/src" \
     "$root/tests/fuzz/${target}_fuzz.cpp" \
-    -Wl,--start-group "$build/libqzx_editor.a" "$build/libqzx_graphics.a" \
-    "$build/libqzx_platform.a" -Wl,--end-group -o "$exe"
+    -Wl,--start-group $libs -Wl,--end-group -o "$exe"
   corpus=$build/corpus/$target
   mkdir -p "$corpus"
   echo "fuzzing $target for $seconds s"

@@ -10,6 +10,6 @@ endif()
 # another directory (skipped without Xvfb, like the window tests).
 add_test(NAME install_and_start
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${CMAKE_BINARY_DIR}"
-                 "${CMAKE_SOURCE_DIR}/tests/window/window.sh")
+                 "${CMAKE_SOURCE_DIR}/tests/frontend/sdl/window.sh")
 set_tests_properties(install_and_start PROPERTIES
   SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -196,8 +196,7 @@ TEST_F(SheetAnimation, TheTickByteGoesBackWhenItReachesTheSpeed) {
 TEST_F(SheetAnimation, WithoutMemoryForThePanelNothingOpens) {
   m(40, 40);
   const page_image before = snapshot(sheet_page);
-  uint16_t seg;
-  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
+  harness::exhaust_memory();
   animate("");
   EXPECT_TRUE(snapshot(sheet_page) == before);
   EXPECT_TRUE(snapshot(scratch_page) == painted_picture());

@@ -1,5 +1,7 @@
 // The mark list: slot rules of M, N and B, the overlap test, and the XOR
 // overlays with slot digits on the sheet page.
+#include <filesystem>
+
 #include "sheet_fixture.h"
 
 using namespace sheet_test;
@@ -141,7 +143,7 @@ TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
   page_image seen;
   int16_t count = -1;
   at_ms(1400, [&] { seen = snapshot(sheet_page), count = mark_count; });
-  run_sheet("tap M\n" + repeat("tap Right", 5) + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
+  run_sheet("tap M\n" + times(5, "tap Right") + "tap S\nwait 300\ntap Esc\nwait 300\ntap Esc\n");
   page_image want = painted_picture();
   xor_mark(want, 0, 0, 0);
   xor_stamp(want, 20, 0);
@@ -149,6 +151,31 @@ TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
   EXPECT_TRUE(seen == want);
   EXPECT_EQ(count, 1);
   EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+}
+
+// A file written by S or read by L empties the list while the overlays are
+// off, so they do not come back; the file holds the sheet without them.
+TEST_F(SheetMarks, ASaveOrLoadEmptiesTheList) {
+  harness::temp_dir dir;
+  set_pages(screen_page, screen_page);
+  paint_preview();
+  struct {
+    const char* name;
+    std::string keys;
+  } cases[] = {
+      {"save", "tap S\nwait 300\ntype t\ntap Enter\nwait 300\ntap Enter\nwait 500\n"},
+      {"load", "tap L\nwait 300\ntap Enter\nwait 300\ntap Down\ntap Enter\nwait 500\n"},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet_x = 0;
+    sheet_y = 0;
+    run_sheet("tap M\n" + times(5, "tap Right") + c.keys + "tap Esc\n");
+    EXPECT_EQ(mark_count, 0);
+    EXPECT_EQ(mark_x[0], -1);
+    EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  }
+  EXPECT_EQ(std::filesystem::file_size(dir.path + "/t.qzx"), 12u + 768u + 64000u);
 }
 
 // M, N, V and B are ignored while a cell dimension is 4; stamping and the

@@ -18,7 +18,7 @@ TEST(SheetReplay, PickUpAndStampAfterALoad) {
       "wait 200\ntap Esc\nwait 300\n"  // the title
       "tap P\nwait 200\n"
       "tap L\nwait 200\ntap Enter\nwait 300\ntap Down\ntap Enter\nwait 300\n" +
-      repeat("tap Right", 16) + repeat("tap Down", 8) + "tap C\n" + repeat("tap Left", 16) +
+      times(16, "tap Right") + times(8, "tap Down") + "tap C\n" + times(16, "tap Left") +
       "tap Space\nwait 100\ntap Esc\nwait 200\ndump sheet.dump\n";
   EXPECT_EQ(harness::run(script), 124);  // the script ends with the editor running
   const std::string dump = harness::read_file("sheet.dump");

@@ -14,8 +14,8 @@
 #include "platform/machine.h"
 #include "platform/speaker_log.h"
 #include "sheet/sheet.h"
-#include "shell/keyboard.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "support/harness.h"
 
 namespace sheet_test {
@@ -98,11 +98,7 @@ inline std::vector<int> tones() {
   return hz;
 }
 
-inline std::string repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += line + "\n";
-  return s;
-}
+using harness::times;
 
 struct SheetTest : ::testing::Test {
   void SetUp() override {

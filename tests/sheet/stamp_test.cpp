@@ -127,7 +127,7 @@ TEST_F(SheetStamp, PickUpCopiesARegionWithoutTheOverlays) {
   const page_image screen = snapshot(screen_page);
   sheet_x = 32;
   sheet_y = 40;
-  run_sheet("tap M\ntap C\n" + repeat("tap Right", 16) + "tap Space\nwait 100\ntap Esc\n");
+  run_sheet("tap M\ntap C\n" + times(16, "tap Right") + "tap Space\nwait 100\ntap Esc\n");
   ASSERT_EQ(sheet_x, 96);
   page_image want = painted_picture();
   for (int y = 0; y < 32; y++)

@@ -23,7 +23,7 @@ int copy_op(int, int s) { return s; }
 // U after V brings back the sheet as it was when V was pressed, and the
 // sheet editor goes on after the animation's Esc.
 TEST_F(SheetUndo, AfterAnimationUndoGoesBackToWhenVWasPressed) {
-  run_sheet("tap X\ntap M\ntap V\nwait 300\ntap Esc\nwait 100\n" + repeat("tap Right", 8) +
+  run_sheet("tap X\ntap M\ntap V\nwait 300\ntap Esc\nwait 100\n" + times(8, "tap Right") +
             "tap X\ntap U\nwait 100\ntap Esc\n");
   EXPECT_EQ(sheet_x, 32);
   EXPECT_TRUE(snapshot(sheet_page) == with_stamp(painted_picture(), 0, 0, xor_op));

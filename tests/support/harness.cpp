@@ -12,12 +12,13 @@
 #include <sstream>
 
 #include "graphics/graphics.h"
+#include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "shell/dialogs.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace harness {
 
@@ -106,6 +107,17 @@ void run_until_returns(pc::ns_t keys_end, const std::function<void()>& routine, 
     ADD_FAILURE() << what << " did not return";
   }
   *running = false;
+}
+
+std::string times(int n, const std::string& line) {
+  std::string s;
+  for (int k = 0; k < n; k++) s += line + "\n";
+  return s;
+}
+
+void exhaust_memory() {
+  uint16_t seg;
+  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
 }
 
 page_image snapshot(int page) {

@@ -37,6 +37,12 @@ void run_until_returns(pc::ns_t keys_end, const std::function<void()>& routine,
 pc::ns_t run_with_keys(const std::string& lines, const std::function<void()>& routine,
                        const char* what = "the routine", uint32_t delay_ms = 0);
 
+// `line` n times, each ending in a newline (key scripts).
+std::string times(int n, const std::string& line);
+
+// Takes all free DOS memory but a few paragraphs (the "no memory" paths).
+void exhaust_memory();
+
 // A page as 320 x 200 pixel indices, row-major.
 using page_image = std::vector<uint8_t>;
 page_image snapshot(int page);

@@ -10,7 +10,7 @@
 #include "platform/dos_host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace replay {
 

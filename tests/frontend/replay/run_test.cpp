@@ -11,7 +11,7 @@
 
 #include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "shell/state.h"
+#include "base/state.h"
 #include "support/harness.h"
 
 namespace {

@@ -1,14 +1,8 @@
-// The editor's program-wide settings, with their initial values, and the
-// reset that puts the whole editor back to its start-of-run state.
-#include "shell/state.h"
+// The editor's program-wide settings, with their initial values.
+#include "base/state.h"
 
 #include <cstring>
 
-#include "colour/colour.h"
-#include "files/files.h"
-#include "graphics/graphics.h"
-#include "sheet/sheet.h"
-#include "shell/keyboard.h"
 
 // The installer finds this field in the executable by its initial value and
 // rewrites it there; it must stay a writable, initialised 128-byte array.
@@ -38,13 +32,4 @@ void state_reset() {
   grid_color = 0;
   key_delay = 30;
   std::memset(file_name, 0, sizeof file_name);
-}
-
-void editor_reset() {
-  state_reset();
-  keyboard_reset();
-  graphics_reset();
-  colour_reset();
-  sheet_reset();
-  files_reset();
 }

@@ -61,5 +61,8 @@ uint16_t left_shift_up();  // 1 when Left Shift is not held, 0 when it is
 uint16_t read_key();       // waits; character * 257, or scan code << 8
 uint16_t peek_key();       // 0 when the buffer is empty
 void flush_keyboard();
+// The pause between passes of a held key while Left Shift is held: key_delay
+// steps of 500 busy-wait loops.
+void repeat_pause();
 
 void keyboard_reset();

@@ -1,6 +1,6 @@
 // Interface text and numbers copied glyph by glyph from the glyph sheet on the
 // font page, bevelled panels, and the path joiner for the file readers.
-#include "shell/text.h"
+#include "base/text.h"
 
 #include "graphics/graphics.h"
 

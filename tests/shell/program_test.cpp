@@ -14,7 +14,8 @@
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "shell/state.h"
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "support/harness.h"
 
 namespace {

@@ -14,7 +14,5 @@ extern int16_t cursor_mark_color, grid_color;
 extern int16_t key_delay;
 extern char file_name[13];
 
-// Every subsystem's state back to its initial values, as at program start
-// (tests run the editor many times in one process). font_dir is kept.
-void editor_reset();
+// The settings above back to their initial values; font_dir is kept.
 void state_reset();

@@ -1,11 +1,12 @@
 // The editor's keyboard handler chained to the BIOS handler: the key table,
 // the one-key BIOS buffer, the Left Shift query and the buffer wrappers.
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
-#include "shell/state.h"
+#include "base/state.h"
+#include "shell/program.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/machine.h"
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
 namespace {
 

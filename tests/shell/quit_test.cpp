@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "shell/dialogs.h"
 
 using namespace screen;
@@ -72,8 +72,7 @@ TEST_F(Quit, SoundsATone) {
 }
 
 TEST_F(Quit, WithoutMemoryForItsBlockItQuitsAtOnce) {
-  uint16_t seg;
-  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
+  harness::exhaust_memory();
   page_image before = snapshot(0);
   EXPECT_EQ(confirm_quit(), 0);
   EXPECT_TRUE(snapshot(0) == before);

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "cell/cell.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 

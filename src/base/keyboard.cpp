@@ -1,7 +1,8 @@
 // The editor's keyboard interrupt handler: the key_down table, one flag per
 // scan code, and the one-key BIOS buffer behind read_key and peek_key.
-#include "shell/keyboard.h"
+#include "base/keyboard.h"
 
+#include "base/state.h"
 #include "platform/dos.h"
 
 pc::polled_word key_down[128];
@@ -67,4 +68,9 @@ void keyboard_reset() {
   for (pc::polled_word& k : key_down) k.v = 0;
   key_byte = 0;
   old_keyboard_vector = nullptr;
+}
+
+void repeat_pause() {
+  if (key_delay <= 0) return;
+  pc::delay_loop(uint32_t(key_delay) * 500 + 1);
 }

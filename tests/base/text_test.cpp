@@ -1,7 +1,7 @@
 // Interface text, numbers, panels and paths, on a bare machine in graphics
 // mode with a synthetic glyph sheet whose cells all differ, so that a wrong
 // or shifted glyph shows.
-#include "shell/text.h"
+#include "base/text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
+#include "shell/program.h"
 
 using namespace screen;
 

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "cell/cell.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
 
@@ -104,12 +104,8 @@ TEST_F(EditWindow, PlotPaintsSquareAndPreviewAndMarksTheWorkUnsaved) {
   EXPECT_TRUE(cursor_mark_at(4, 7, 15));
   EXPECT_TRUE(shows_number(140, 242, 27, 23));
   EXPECT_EQ(unsaved, 1);
-  EXPECT_TRUE(shows_text("CELL", 254, 43, 24, op_xor));
-  // Once unsaved, a plot leaves the field alone.
-  select_draw_page(screen_page);
-  put_pixel(300, 46, 5, op_copy);
-  plot_cell();
-  EXPECT_EQ(px(300, 46), 5);
+  // The file name is redrawn by the main loop, not here.
+  EXPECT_TRUE(shows_text("CELL", 254, 43, 24, op_transparent));
 }
 
 TEST_F(EditWindow, GridTogglesBetweenZeroAndFifteen) {
@@ -168,6 +164,12 @@ TEST_F(EditWindow, PlotInTheMainLoopShowsTheNameUnsaved) {
   EXPECT_TRUE(shows_text("GLYPH", 254, 43, 24, op_xor));
   EXPECT_EQ(square(1, 0), 90);
   EXPECT_EQ(cursor_x, 1);
+  // Once unsaved, a plot leaves the field alone.
+  select_draw_page(screen_page);
+  put_pixel(300, 46, 5, op_copy);
+  with_keys("tap Space\nwait 100\npress Alt\npress X\n", main_loop);
+  EXPECT_EQ(square(1, 0), 90);
+  EXPECT_EQ(px(300, 46), 5);
 }
 
 }  // namespace

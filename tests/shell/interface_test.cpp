@@ -7,8 +7,9 @@
 
 #include "platform/pc.h"
 #include "platform/vga.h"
-#include "screen_fixture.h"
+#include "support/screen_fixture.h"
 #include "shell/dialogs.h"
+#include "shell/program.h"
 
 using namespace screen;
 

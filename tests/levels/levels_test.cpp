@@ -1,0 +1,161 @@
+// The levels of the sources, as the table in docs/design.md gives them: every
+// quoted include of a file under src/ or tools/ must name a file of its own
+// level or of one that level may use. A wrong one is reported as
+// `file:line: from -> to`.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct level {
+  std::string name;
+  std::vector<std::string> folders;  // relative to the root, ending in '/'
+  std::set<std::string> uses;
+};
+
+std::vector<std::string> quoted(const std::string& cell) {
+  std::vector<std::string> words;
+  static const std::regex word("`([^`]+)`");
+  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), word); it != std::sregex_iterator();
+       ++it)
+    words.push_back((*it)[1]);
+  return words;
+}
+
+std::vector<std::string> cells(const std::string& row) {
+  std::vector<std::string> out;
+  std::stringstream in(row.substr(1));
+  std::string cell;
+  while (std::getline(in, cell, '|')) out.push_back(cell);
+  return out;
+}
+
+// The table under the heading "## Levels": level | folders | holds | may use.
+// Level and folder names are in backquotes; so are the levels in "may use".
+std::vector<level> read_levels(const fs::path& doc, std::string* error) {
+  std::ifstream in(doc);
+  std::vector<level> levels;
+  std::string line;
+  bool in_section = false;
+  while (std::getline(in, line)) {
+    if (line.rfind("## ", 0) == 0) in_section = line == "## Levels";
+    if (!in_section || line.rfind("| `", 0) != 0) continue;
+    const std::vector<std::string> c = cells(line);
+    if (c.size() < 4) {
+      *error = "a row of the level table has fewer than four columns: " + line;
+      return {};
+    }
+    level l;
+    const std::vector<std::string> name = quoted(c[0]);
+    l.name = name.empty() ? "" : name[0];
+    l.folders = quoted(c[1]);
+    for (const std::string& u : quoted(c[3])) l.uses.insert(u);
+    levels.push_back(l);
+  }
+  if (levels.empty()) *error = "no level table in " + doc.string();
+  return levels;
+}
+
+// The level whose folder holds `path` (relative to the root, '/'-separated);
+// the longest folder wins, so src/frontend/sdl/ is not src/frontend/.
+const level* level_of(const std::vector<level>& levels, const std::string& path) {
+  const level* found = nullptr;
+  size_t best = 0;
+  for (const level& l : levels)
+    for (const std::string& f : l.folders)
+      if (path.rfind(f, 0) == 0 && f.size() > best) {
+        found = &l;
+        best = f.size();
+      }
+  return found;
+}
+
+// Every include that points up or sideways under `root`, as
+// "file:line: from -> to". Includes are resolved next to the including file
+// first, then from src/; one that names no level's file (a system or
+// generated header) is not a level's business.
+std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
+  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
+  std::vector<std::string> wrong;
+  std::vector<fs::path> files;
+  for (const char* top : {"src", "tools"}) {
+    if (!fs::is_directory(root / top)) continue;
+    for (const auto& e : fs::recursive_directory_iterator(root / top)) {
+      const std::string ext = e.path().extension().string();
+      if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) {
+    const std::string rel = fs::relative(file, root).generic_string();
+    const level* from = level_of(levels, rel);
+    std::ifstream in(file);
+    std::string line;
+    for (int n = 1; std::getline(in, line); n++) {
+      std::smatch m;
+      if (!std::regex_search(line, m, include)) continue;
+      fs::path target = file.parent_path() / m[1].str();
+      if (!fs::exists(target)) target = root / "src" / m[1].str();
+      if (!fs::exists(target)) continue;
+      const level* to = level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
+      if (to == nullptr || to == from) continue;
+      if (from == nullptr || from->uses.count(to->name) == 0)
+        wrong.push_back(rel + ":" + std::to_string(n) + ": " + (from ? from->name : "?") + " -> " +
+                        to->name);
+    }
+  }
+  return wrong;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+  std::string s;
+  for (const std::string& l : lines) s += l + "\n";
+  return s;
+}
+
+TEST(Levels, EveryIncludePointsDownwards) {
+  const fs::path root = QZX_SOURCE_DIR;
+  std::string error;
+  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::vector<std::string> wrong = wrong_includes(root, levels);
+  EXPECT_TRUE(wrong.empty()) << joined(wrong);
+}
+
+TEST(Levels, EverySourceFolderHasALevel) {
+  const fs::path root = QZX_SOURCE_DIR;
+  std::string error;
+  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
+    if (!e.is_regular_file()) continue;
+    const std::string rel = fs::relative(e.path(), root).generic_string();
+    EXPECT_NE(level_of(levels, rel), nullptr) << rel << " is in no level of docs/design.md";
+  }
+}
+
+// The fixture's own table and tree: one include up, one sideways, the rest
+// allowed (same level, a level below, a header outside every level).
+TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
+  const fs::path root = fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture";
+  std::string error;
+  const std::vector<level> levels = read_levels(root / "levels.md", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  ASSERT_EQ(levels.size(), 4u);
+  EXPECT_EQ(joined(wrong_includes(root, levels)),
+            "src/low/wrong.cpp:3: low -> high\n"
+            "src/side/wrong.cpp:4: side -> mid\n");
+}
+
+}  // namespace
