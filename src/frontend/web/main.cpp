@@ -11,7 +11,7 @@
 #include "frontend/web/page.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "shell/state.h"
+#include "base/state.h"
 
 namespace {
 
