@@ -23,8 +23,9 @@ KEYS = {
     "Space": ("Space", " ", 32), "Enter": ("Enter", "Enter", 13), "Esc": ("Escape", "Escape", 27),
     "Tab": ("Tab", "Tab", 9), "Backspace": ("Backspace", "Backspace", 8), "F1": ("F1", "F1", 112),
     "Alt": ("AltLeft", "Alt", 18), "PageDown": ("PageDown", "PageDown", 34),
+    "LShift": ("ShiftLeft", "Shift", 16),
 }
-ALT = 1  # DevTools modifier bit
+ALT, SHIFT = 1, 8  # DevTools modifier bits
 
 HOLD = 0.08  # seconds a tapped key is held
 GAP = 0.10  # seconds after a release before the next key

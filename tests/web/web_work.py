@@ -10,6 +10,7 @@ arrows) do nothing to the page.
 usage: web_work.py WEB_DIR QZX_REPLAY
 """
 
+import base64
 import os
 import sys
 import tempfile
@@ -20,7 +21,7 @@ sys.path.insert(0, os.path.join(here, "..", "e2e"))
 sys.path.insert(0, here)
 import scenario  # noqa: E402
 from typical_work import find_file, run_replay  # noqa: E402
-from browser import Browser, Server  # noqa: E402
+from browser import SHIFT, Browser, Server  # noqa: E402
 
 PHASES = 12  # replay shots of the blinking sheet, 100 ms apart
 # Names of the moments whose canvas is compared with the replay's shot.
@@ -185,6 +186,58 @@ def check_keys_stay(browser, fail):
         fail(f"the control failed: Tab and Down on a button did nothing ({moved})")
 
 
+def check_blur_releases(browser, fail):
+    """Keys held when the canvas loses focus are released: Left Shift and
+    Right held move the edit cursor on every pass until the focus goes."""
+    browser.key("LShift", True, SHIFT)
+    browser.key("Right", True, SHIFT)
+    time.sleep(0.3)
+    a = browser.canvas_rgb()
+    time.sleep(0.3)
+    b = browser.canvas_rgb()
+    browser.js("document.getElementById('open').focus()")
+    time.sleep(0.2)
+    c = browser.canvas_rgb()
+    time.sleep(0.4)
+    d = browser.canvas_rgb()
+    browser.key("Right", False, SHIFT)
+    browser.key("LShift", False)
+    browser.js("document.getElementById('screen').focus()")
+    if a == b:
+        fail("Left Shift and Right held on the canvas did not move the cursor")
+    elif c != d:
+        fail("the keys held when the canvas lost focus were not released")
+
+
+def check_open(browser, work, top, fail):
+    """Open and drag and drop put .qzx and .pcx files into the working
+    directory (others are refused); the list shows them."""
+    pcx = open(find_file(work, scenario.FILE + ".pcx"), "rb").read()
+    qzx = open(find_file(work, scenario.FILE + ".qzx"), "rb").read()
+    picked = os.path.join(top, "Other Picture.PCX")
+    refused = os.path.join(top, "notes.txt")
+    open(picked, "wb").write(pcx)
+    open(refused, "w").write("not a picture\n")
+    browser.driver.find_element("id", "open-input").send_keys(picked + "\n" + refused)
+    browser.js("""var dt = new DataTransfer();
+                  dt.items.add(new File([Uint8Array.from(atob(arguments[0]), function (c) {
+                    return c.charCodeAt(0); })], 'dropped.qzx'));
+                  document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: dt,
+                    bubbles: true, cancelable: true}));""", base64.b64encode(qzx).decode())
+    try:
+        browser.wait_for("""var names = Array.prototype.map.call(
+                              document.querySelectorAll('#files a'), function (a) { return a.text; });
+                            return names.indexOf('Other Picture.PCX') >= 0 &&
+                                   names.indexOf('dropped.qzx') >= 0;""", 5)
+    except TimeoutError:
+        fail("opened and dropped files are not in the page's list")
+        return
+    if browser.file_bytes("Other Picture.PCX") != pcx or browser.file_bytes("dropped.qzx") != qzx:
+        fail("opened or dropped files differ from the files given")
+    if browser.js("return Module.qzxFiles.exists('notes.txt')"):
+        fail("a .txt file was put into the working directory")
+
+
 def main():
     web_dir, replay = (os.path.abspath(p) for p in sys.argv[1:3])
     first = with_shots(scenario.first_run(), False)
@@ -242,6 +295,10 @@ def main():
                     fail(f"after a reload {name} is not in the page's list ({listed})")
                 elif browser.file_bytes(host) != open(find_file(work, name), "rb").read():
                     fail(f"after a reload {name} is not the file saved")
+            browser.tap("Esc")  # past the title
+            time.sleep(0.5)
+            check_blur_releases(browser, fail)
+            check_open(browser, work, top, fail)
             check_keys_stay(browser, fail)
         finally:
             browser.close()
