@@ -7,11 +7,11 @@
 
 #include <cstring>
 
+#include "base/state.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "base/state.h"
 
 namespace {
 

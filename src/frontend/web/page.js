@@ -77,9 +77,10 @@ var Module = (function () {
   }
   function end(status, text) {
     running = false;
-    document.getElementById('status').textContent =
-      status === 0 ? 'QZX has ended.' : 'QZX has ended with status ' + status + '.';
+    document.getElementById('status').textContent = status === 0 ? 'QZX has ended.'
+      : status > 0 ? 'QZX has ended with status ' + status + '.' : '';
     document.getElementById('output').textContent = text;
+    document.getElementById('restart').hidden = status < 0;
     ended.hidden = false;
     document.getElementById('restart').focus();
   }
@@ -95,7 +96,8 @@ var Module = (function () {
   window.addEventListener('load', function () { canvas.focus(); });
 
   window.addEventListener('beforeunload', function (e) {
-    if (running && Module._qzx_unsaved && Module._qzx_unsaved()) {
+    var unsaved = running && Module._qzx_unsaved && Module._qzx_unsaved();
+    if (unsaved || (Module.qzxFiles && Module.qzxFiles.storing())) {
       e.preventDefault();
       e.returnValue = '';
     }
@@ -113,6 +115,9 @@ var Module = (function () {
       onRestart: function (f) { restart = f; },
     },
     qzxRunning: function () { return running; },
+    onAbort: function (what) {
+      end(-1, 'QZX could not run in this browser: ' + what);
+    },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
   };
@@ -125,8 +130,9 @@ var Module = (function () {
   var note = document.getElementById('note');
   var wanted = /\.(qzx|pcx)$/i;
 
-  function refresh() {
+  function refresh(error) {
     var files = Module.qzxFiles;
+    if (error) note.textContent = 'The files could not be stored in this browser: download them.';
     list.textContent = '';
     files.list().forEach(function (f) {
       var item = document.createElement('li');
@@ -164,7 +170,12 @@ var Module = (function () {
       var name = safeName(file.name);
       if (!name || !wanted.test(name)) { skipped.push(file.name); return; }
       file.arrayBuffer().then(function (buffer) {
-        if (Module.qzxFiles.exists(name) && !window.confirm('Replace ' + name + '?')) return;
+        // DOS names match in any case: a file that differs only in case is the same file.
+        var same = Module.qzxFiles.list().filter(function (f) {
+          return f.name.toLowerCase() === name.toLowerCase();
+        })[0];
+        if (same && !window.confirm('Replace ' + same.name + '?')) return;
+        if (same) name = same.name;
         Module.qzxFiles.write(name, new Uint8Array(buffer));
         note.textContent = name + ' is in C:\\QZX.';
       }, function () { note.textContent = name + ' could not be read.'; });

@@ -6,8 +6,8 @@ var qzxWorkDir = '/qzx';
 Module.qzxFiles = (function () {
   var syncing = false, again = false, persistent = true, listeners = [];
 
-  function changed() {
-    listeners.forEach(function (f) { f(); });
+  function changed(error) {
+    listeners.forEach(function (f) { f(error); });
   }
 
   // One write-back at a time; changes during one bring another.
@@ -18,7 +18,7 @@ Module.qzxFiles = (function () {
     FS.syncfs(false, function (err) {
       syncing = false;
       if (err) console.warn('qzx: the files could not be stored', err);
-      if (again) { again = false; save(); } else { changed(); }
+      if (again) { again = false; save(); } else { changed(err); }
     });
   }
 
@@ -57,6 +57,8 @@ Module.qzxFiles = (function () {
       });
     },
     persistent: function () { return persistent; },
+    // A write-back has not finished: closing the tab now could lose it.
+    storing: function () { return syncing; },
     onChange: function (f) { listeners.push(f); },
     // The regular files of the working directory: [{name, size}], by name.
     list: function () {
