@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "frontend/web/page.h"
@@ -13,11 +14,13 @@ namespace {
 constexpr pc::ns_t ms = 1'000'000;
 constexpr pc::ns_t max_lag = 100 * ms;  // behind the wall clock by more: do not catch up
 // Virtual time may run this far ahead before the tab yields, so that it
-// wakes about 50 times a second rather than at every pace call.
-constexpr pc::ns_t sleep_ahead = 40 * ms;
+// wakes about 16 times a second rather than at every pace call (each wake-up
+// costs about 0.4 ms of the tab's CPU). Pictures show up to this much early.
+constexpr pc::ns_t sleep_ahead = 60 * ms;
 // A busy editor that keeps up with the wall clock yields at least this often,
 // so the page stays responsive.
 constexpr pc::ns_t yield_interval = 30 * ms;
+constexpr pc::ns_t frame_wait = 17 * ms;  // at most one browser frame
 
 }  // namespace
 
@@ -39,21 +42,29 @@ void page_host::pace(pc::ns_t now) {
     virt = wall = last_yield_ = 0;
   }
   deliver_keys();
-  if (virt > wall + sleep_ahead || wall >= last_yield_ + yield_interval) {
+  // While virtual time is ahead, a picture that waits for the browser's
+  // frame holds the editor back, so that every change is shown; that frame
+  // wakes the page. Behind the wall clock, pictures are dropped instead.
+  pc::ns_t ahead = virt > wall ? virt - wall : 0;
+  bool held_back = !maybe_present() && ahead > 0;
+  if (ahead > sleep_ahead || held_back || wall >= last_yield_ + yield_interval) {
     // Until the wall clock catches up (a key or a blur wakes the page early).
-    qzx_page_wait(virt > wall ? int((virt - wall) / ms) : 0);
+    pc::ns_t until = ahead > sleep_ahead ? ahead : held_back ? std::min(ahead, frame_wait) : 0;
+    qzx_page_wait(int(until / ms));
     last_yield_ = wall_ns();
     deliver_keys();
+    maybe_present();
   }
-  maybe_present();
 }
 
 // At most one picture per browser frame: a newer one waits until the page
 // has drawn the last.
-void page_host::maybe_present() {
-  if (!pc::picture_changed() || qzx_page_frame_pending()) return;
+bool page_host::maybe_present() {
+  if (!pc::picture_changed()) return true;
+  if (qzx_page_frame_pending()) return false;
   pc::scan_out(frame_.data());
   qzx_page_present(frame_.data());
+  return true;
 }
 
 void page_host::speaker(bool on, double hz) {

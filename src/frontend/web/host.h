@@ -35,7 +35,7 @@ class page_host : public pc::host_hooks {
   };
   void deliver_keys();
   void release_all();
-  void maybe_present();
+  bool maybe_present();  // false: a newer picture waits for the browser frame
   pc::ns_t wall_ns() const;
 
   double wall_base_ms_;

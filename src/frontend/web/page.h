@@ -8,7 +8,8 @@ extern "C" {
 // Puts the 320x200 picture (0xRRGGBB) on the canvas at the next browser
 // frame; a later call before that frame replaces the picture.
 void qzx_page_present(const uint32_t* rgb);
-// A picture is waiting for its browser frame.
+// A picture is waiting for its browser frame; that frame then wakes
+// qzx_page_wait, so that the newer picture follows at once.
 int qzx_page_frame_pending();
 // The speaker changed, `ahead_ms` before the wall clock reaches that moment.
 void qzx_page_speaker(int on, double hz, double ahead_ms);

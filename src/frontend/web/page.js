@@ -7,7 +7,7 @@ var Module = (function () {
   var context = canvas.getContext('2d', { alpha: false });
   var image = context.createImageData(320, 200);
   var pixels = new Uint32Array(image.data.buffer);
-  var pending = false;
+  var pending = false, deferred = false;
   var running = false;
   var audio = null, oscillator = null, gain = null;
   var restart = null;
@@ -24,6 +24,11 @@ var Module = (function () {
         pending = false;
         context.putImageData(image, 0, 0);
         Module.qzxFrames++;
+        // A newer picture was held back for this frame: let the editor hand it over.
+        if (deferred) {
+          deferred = false;
+          if (Module.qzxWake) Module.qzxWake();
+        }
       });
     }
   }
@@ -108,7 +113,10 @@ var Module = (function () {
     qzxFrames: 0,
     qzxPage: {
       present: present,
-      framePending: function () { return pending; },
+      framePending: function () {
+        if (pending) deferred = true;
+        return pending;
+      },
       speaker: speaker,
       started: started,
       ended: end,
