@@ -3,15 +3,13 @@
 #include "base/keyboard.h"
 
 #include "base/state.h"
+#include "platform/bios_data.h"
 #include "platform/dos.h"
 
 pc::polled_word key_down[128];
 
-static uint8_t key_byte;                   // the last byte read from port 60h
-static pc::isr_t old_keyboard_vector;      // the handler found at install time
-static const uint16_t bios_seg = 0x40;     // BIOS data area
-static const uint16_t buffer_head = 0x1A;  // keyboard buffer head pointer word
-static const uint16_t buffer_tail = 0x1C;  // keyboard buffer tail pointer word
+static uint8_t key_byte;               // the last byte read from port 60h
+static pc::isr_t old_keyboard_vector;  // the handler found at install time
 
 void keyboard_isr() {
   key_byte = pc::inportb(0x60);
@@ -24,7 +22,7 @@ void keyboard_isr() {
   // Empty the BIOS buffer, so that it holds at most the key the old handler
   // is about to store.
   pc::disable();
-  pc::poke(bios_seg, buffer_head, pc::peek(bios_seg, buffer_tail));
+  pc::poke(pc::bda::seg, pc::bda::kbd_head, pc::peek(pc::bda::seg, pc::bda::kbd_tail));
   pc::chain_interrupt(old_keyboard_vector);
   pc::enable();
 }
@@ -73,4 +71,34 @@ void keyboard_reset() {
 void repeat_pause() {
   if (key_delay <= 0) return;
   pc::delay_loop(uint32_t(key_delay) * 500 + 1);
+}
+
+void key_used(int scan) { key_down[scan] = 0; }
+
+void keys_used(std::initializer_list<int> scans) {
+  for (int scan : scans) key_down[scan] = 0;
+}
+
+void step_used(int scan) {
+  if (left_shift_up()) key_down[scan] = 0;
+}
+
+void on_press(int scan, void (*action)()) {
+  if (!key_down[scan]) return;
+  action();
+  key_down[scan] = 0;
+}
+
+void on_step(int scan, void (*step)()) {
+  if (!key_down[scan]) return;
+  step();
+  step_used(scan);
+}
+
+void repeat_wait(uint32_t loops) {
+  if (!left_shift_up()) pc::delay_loop(loops);
+}
+
+void pass_wait(uint32_t loops) {
+  if (left_shift_up()) pc::delay_loop(loops);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "platform/pc.h"
 
@@ -64,5 +65,21 @@ void flush_keyboard();
 // The pause between passes of a held key while Left Shift is held: key_delay
 // steps of 500 busy-wait loops.
 void repeat_pause();
+
+// The key rules. A key acts once per press: its flag is cleared when it is
+// used (the handler sets it again only on the next press). A moving key
+// repeats while Left Shift is held: after a step its flag is cleared only
+// when Left Shift is up.
+void key_used(int scan);
+void keys_used(std::initializer_list<int> scans);
+void step_used(int scan);
+// When the key is down, `action` runs and the key is used.
+void on_press(int scan, void (*action)());
+// When the key is down, `step` runs and the key is step-used.
+void on_step(int scan, void (*step)());
+// A counted busy-wait between passes of a loop: while Left Shift is held (the
+// pace of repeats), or while it is up (the pace of an idle loop).
+void repeat_wait(uint32_t loops);
+void pass_wait(uint32_t loops);
 
 void keyboard_reset();

@@ -73,7 +73,8 @@ void draw_panel(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t left, in
   draw_hline(x1, y1, x2, top, op_copy);
   draw_vline(x2, y1, y2, right, op_copy);
   draw_hline(x1, y2, x2, bottom, op_copy);
-  draw_rect(int16_t(x1 + 1), int16_t(y1 + 1), int16_t(x2 - 1), int16_t(y2 - 1), face, 1, op_copy);
+  draw_rect(int16_t(x1 + 1), int16_t(y1 + 1), int16_t(x2 - 1), int16_t(y2 - 1), face, filled,
+            op_copy);
 }
 
 const char* join_path(const char* first, const char* second) {
@@ -91,7 +92,7 @@ void draw_button(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t text_x,
   if (raised)
     draw_raised(x1, y1, x2, y2);
   else
-    draw_rect(x1, y1, x2, y2, 24, 1, op_copy);
+    draw_rect(x1, y1, x2, y2, ui_face, filled, op_copy);
   draw_text(label, text_x, text_y, draw_page, op_transparent);
 }
 

@@ -3,15 +3,16 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "cell/cell.h"
-#include "graphics/graphics.h"
+#include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "cell/cell.h"
+#include "graphics/graphics.h"
 
 void show_cell_size() {
   select_draw_page(scratch_page);
-  draw_rect(178, 115, 201, 132, 24, 1, op_copy);
+  draw_rect(178, 115, 201, 132, ui_face, filled, op_copy);
   draw_number3(cell_w, 178, 115, scratch_page, op_transparent);
   draw_number3(cell_h, 178, 125, scratch_page, op_transparent);
   select_draw_page(screen_page);
@@ -20,10 +21,12 @@ void show_cell_size() {
 }
 
 void draw_row_box(int16_t n) {
-  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 22, 27, 20, 26);
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), ui_edge_shade, ui_edge_bright,
+             ui_edge_dark, ui_edge_light);
 }
 void erase_row_box(int16_t n) {
-  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), 24, 24, 24, 24);
+  draw_frame(103, int16_t(113 + 10 * n), 215, int16_t(123 + 10 * n), ui_face, ui_face, ui_face,
+             ui_face);
 }
 
 // Redraws the edit window and preview for the new size, keeping the common
@@ -35,14 +38,14 @@ static void apply_size(uint16_t block, int16_t w0, int16_t h0) {
   copy_block_fast(0, 23, 176, 199, 0, 23, screen_page, scratch_page);
   copy_block_fast(178, 0, 218, 39, 178, 0, screen_page, scratch_page);
   draw_edit_frame();
-  copy_block_fast(8, 31, int16_t(8 + 5 * w0), int16_t(31 + 5 * h0), 8, 31, scratch_page,
+  copy_block_fast(edit_x, edit_y, grid_x(w0), grid_y(h0), edit_x, edit_y, scratch_page,
                   screen_page);
-  copy_block(182, 4, int16_t(181 + w0), int16_t(4 + h0), 182, 4, scratch_page, screen_page,
-             op_copy);
+  copy_block(preview_x, preview_y, int16_t(preview_x + w0 - 1), int16_t(preview_y + h0), preview_x,
+             preview_y, scratch_page, screen_page, op_copy);
   // The title bar's numbers.
   select_draw_page(scratch_page);
-  draw_rect(81, 12, 104, 18, 23, 1, op_copy);
-  draw_rect(121, 12, 144, 18, 23, 1, op_copy);
+  draw_rect(81, 12, 104, 18, ui_field, filled, op_copy);
+  draw_rect(121, 12, 144, 18, ui_field, filled, op_copy);
   draw_number3(cell_w, 81, 12, scratch_page, op_transparent);
   draw_number3(cell_h, 121, 12, scratch_page, op_transparent);
   copy_block_fast(81, 12, 104, 18, 81, 12, scratch_page, screen_page);
@@ -60,21 +63,17 @@ void edit_size_dialog() {
   int16_t old_w = cell_w, old_h = cell_h;
   erase_cursor_mark();
   erase_table_mark();
-  uint16_t block = save_block(99, 94, 219, 137, screen_page);
-  if (block == 0) {
+  dialog_frame frame{99, 94, 219, 136, screen_page, scratch_page, 0};
+  if (!open_dialog(&frame, 0)) {
     draw_cursor_mark();
     draw_table_mark();
     return;
   }
-  select_draw_page(scratch_page);
-  draw_rect(99, 94, 219, 136, 0, 0, op_copy);
-  draw_raised(100, 95, 218, 135);
-  draw_sunken(110, 97, 208, 110, 23);
+  draw_sunken(110, 97, 208, 110, ui_field);
   draw_text("[ edit size ]", 114, 100, scratch_page, op_transparent);
   draw_text("x size : 000", 118, 115, scratch_page, op_transparent);
   draw_text("y size : 000", 118, 125, scratch_page, op_transparent);
-  select_draw_page(screen_page);
-  copy_block_fast(99, 94, 219, 136, 99, 94, scratch_page, screen_page);
+  show_dialog(frame);
   show_cell_size();
   draw_row_box(0);
   int16_t row = 0;
@@ -84,13 +83,13 @@ void edit_size_dialog() {
       erase_row_box(1);
       row = 0;
       draw_row_box(0);
-      key_down[sc_up] = 0;
+      key_used(sc_up);
     }
     if (key_down[sc_down] && row == 0) {
       erase_row_box(0);
       row = 1;
       draw_row_box(1);
-      key_down[sc_down] = 0;
+      key_used(sc_down);
     }
     for (int key : {sc_left, sc_right}) {
       if (!key_down[key]) continue;
@@ -100,13 +99,12 @@ void edit_size_dialog() {
         size = next;
         show_cell_size();
       }
-      key_down[key] = 0;
+      key_used(key);
     }
     if (key_down[sc_enter] || key_down[sc_space]) {
-      apply_size(block, std::min(old_w, cell_w), std::min(old_h, cell_h));
-      key_down[sc_enter] = 0;
-      key_down[sc_space] = 0;
-      free_block(block);
+      apply_size(frame.block, std::min(old_w, cell_w), std::min(old_h, cell_h));
+      keys_used({sc_enter, sc_space});
+      free_block(frame.block);
       draw_cursor_mark();
       draw_table_mark();
       return;
@@ -114,9 +112,7 @@ void edit_size_dialog() {
   }
   cell_w = old_w;
   cell_h = old_h;
-  restore_block(99, 94, block, scratch_page, op_copy);
-  copy_block_fast(99, 94, 219, 136, 99, 94, scratch_page, screen_page);
-  free_block(block);
+  close_dialog(frame);
   draw_cursor_mark();
   draw_table_mark();
 }

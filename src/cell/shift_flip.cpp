@@ -1,18 +1,18 @@
 // F1 shift and F2 flip: move the magnified cell in the edit window by whole
 // squares, assembling each moved window on the scratch page.
-#include "cell/cell.h"
-#include "graphics/graphics.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/tone.h"
+#include "cell/cell.h"
+#include "graphics/graphics.h"
 
 namespace {
 
-int16_t win_w() { return int16_t(5 * cell_w); }
-int16_t win_h() { return int16_t(5 * cell_h); }
+int16_t win_w() { return int16_t(zoom * cell_w); }
+int16_t win_h() { return int16_t(zoom * cell_h); }
 
 void window_to_screen() {
-  copy_block_fast(8, 31, int16_t(8 + win_w()), int16_t(31 + win_h()), 8, 31, scratch_page,
+  copy_block_fast(edit_x, edit_y, grid_x(cell_w), grid_y(cell_h), edit_x, edit_y, scratch_page,
                   screen_page);
 }
 
@@ -25,12 +25,12 @@ int16_t end_keys(uint16_t block) {
     return 1;
   }
   if (key_down[sc_enter]) {
-    copy_block_fast(8, 31, int16_t(8 + win_w()), int16_t(31 + win_h()), 8, 31, screen_page,
+    copy_block_fast(edit_x, edit_y, grid_x(cell_w), grid_y(cell_h), edit_x, edit_y, screen_page,
                     scratch_page);
     for (int16_t x = 0; x < cell_w; x++)
       for (int16_t y = 0; y < cell_h; y++)
-        put_pixel(int16_t(182 + x), int16_t(4 + y),
-                  get_pixel(int16_t(9 + 5 * x), int16_t(32 + 5 * y)), op_copy);
+        put_pixel(int16_t(preview_x + x), int16_t(preview_y + y),
+                  get_pixel(square_x(x), square_y(y)), op_copy);
     unsaved = 1;
     return 1;
   }
@@ -38,7 +38,8 @@ int16_t end_keys(uint16_t block) {
 }
 
 uint16_t open_tool(int16_t tone) {
-  uint16_t block = save_block(8, 31, int16_t(8 + win_w()), int16_t(32 + win_h()), screen_page);
+  uint16_t block =
+      save_block(edit_x, edit_y, grid_x(cell_w), int16_t(grid_y(cell_h) + 1), screen_page);
   if (block == 0) return 0;
   erase_cursor_mark();
   beep(tone);
@@ -49,8 +50,7 @@ void close_tool(uint16_t block) {
   window_to_screen();
   free_block(block);
   draw_cursor_mark();
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
 }
 
 // One step of the shift: the body and the strip that wraps round.
@@ -90,7 +90,7 @@ void shift_cell() {
     for (int key : arrows) {
       if (!key_down[key]) continue;
       shift_step(key);
-      if (left_shift_up()) key_down[key] = 0;
+      step_used(key);
     }
   }
   close_tool(block);
@@ -103,19 +103,17 @@ void flip_cell() {
   while (!end_keys(block)) {
     if (key_down[sc_up] || key_down[sc_down]) {
       for (int16_t a = 0; a < cell_h; a++)
-        copy_block_fast(8, int16_t(31 + 5 * a), int16_t(8 + W), int16_t(36 + 5 * a), 8,
-                        int16_t(26 + H - 5 * a), screen_page, scratch_page);
+        copy_block_fast(edit_x, grid_y(a), int16_t(edit_x + W), grid_y(a + 1), edit_x,
+                        grid_y(cell_h - 1 - a), screen_page, scratch_page);
       window_to_screen();
-      key_down[sc_up] = 0;
-      key_down[sc_down] = 0;
+      keys_used({sc_up, sc_down});
     }
     if (key_down[sc_left] || key_down[sc_right]) {
       for (int16_t a = 0; a < cell_w; a++)
-        copy_block(int16_t(8 + 5 * a), 31, int16_t(13 + 5 * a), int16_t(32 + H),
-                   int16_t(3 + W - 5 * a), 31, screen_page, scratch_page, op_copy);
+        copy_block(grid_x(a), edit_y, grid_x(a + 1), int16_t(edit_y + 1 + H),
+                   grid_x(cell_w - 1 - a), edit_y, screen_page, scratch_page, op_copy);
       window_to_screen();
-      key_down[sc_left] = 0;
-      key_down[sc_right] = 0;
+      keys_used({sc_left, sc_right});
     }
   }
   close_tool(block);

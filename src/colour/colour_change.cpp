@@ -1,12 +1,12 @@
 // C: choose the current colour from the colour table; R inside opens the
 // RGB change of the colour under the marker.
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "base/keyboard.h"
-#include "base/state.h"
-#include "base/text.h"
 
 static void rgb_of_marker(table_pos* pos) {
   // The flag of R stays set until the key is released.
@@ -23,17 +23,15 @@ void colour_change() {
     return;
   }
   colour_panel(colour_at(table_col, table_row), 0);
-  key_down[sc_c] = 0;
+  key_used(sc_c);
 
   table_pos pos = entry;
-  int16_t confirmed = pick_colour(&pos, sc_c, rgb_of_marker);
+  int16_t confirmed = choose_table_colour(&pos, sc_c, rgb_of_marker);
   int16_t c = 0;
   if (confirmed) {
     c = colour_at(pos.col, pos.row);
     show_colour_box(c);
-    key_down[sc_space] = 0;
-    key_down[sc_enter] = 0;
-    key_down[sc_c] = 0;
+    keys_used({sc_space, sc_enter, sc_c});
   }
   erase_table_mark_at(pos.col, pos.row);
   if (confirmed) {

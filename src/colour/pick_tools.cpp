@@ -1,11 +1,11 @@
 // The three colour tools that pick a colour with a marker of their own:
 // clear colour (A), convert colour (F3) and transparent colour (F4).
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
 #include "colour/window.h"
 #include "graphics/graphics.h"
-#include "base/keyboard.h"
-#include "base/state.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ uint16_t open_tool(table_pos* pos, const char* title, int16_t title_x, int key) 
     return 0;
   }
   colour_panel(colour_at(pos->col, pos->row), 0);
-  key_down[key] = 0;
+  key_used(key);
   return block;
 }
 
@@ -45,9 +45,7 @@ int16_t accept_tool(table_pos* pos, uint16_t block) {
 }
 
 void finish_tool(int key) {
-  key_down[sc_space] = 0;
-  key_down[sc_enter] = 0;
-  key_down[key] = 0;
+  keys_used({sc_space, sc_enter, key});
   draw_table_mark();
   draw_cursor_mark();
 }
@@ -58,16 +56,18 @@ void clear_colour() {
   table_pos entry = clear_pos;
   uint16_t block = open_tool(&clear_pos, "[ clear color ]", 35, sc_a);
   if (block == 0) return;
-  if (!pick_colour(&clear_pos, sc_a, nullptr)) return cancel_tool(&clear_pos, entry, block);
+  if (!choose_table_colour(&clear_pos, sc_a, nullptr)) return cancel_tool(&clear_pos, entry, block);
   int16_t c = accept_tool(&clear_pos, block);
-  int16_t right = int16_t(8 + 5 * cell_w), bottom = int16_t(31 + 5 * cell_h);
+  const int16_t right = grid_x(cell_w), bottom = grid_y(cell_h);
+  const int16_t preview_right = int16_t(preview_x + cell_w - 1);
+  const int16_t preview_bottom = int16_t(preview_y + cell_h);
   // Built on the scratch page so the edit window changes in one step.
   select_draw_page(scratch_page);
-  draw_rect(8, 31, right, bottom, c, 1, op_copy);
-  draw_rect(182, 4, int16_t(181 + cell_w), int16_t(4 + cell_h), c, 1, op_copy);
-  copy_block(182, 4, int16_t(181 + cell_w), int16_t(4 + cell_h), 182, 4, scratch_page, screen_page,
-             op_copy);
-  copy_block_fast(8, 31, right, bottom, 8, 31, scratch_page, screen_page);
+  draw_rect(edit_x, edit_y, right, bottom, c, filled, op_copy);
+  draw_rect(preview_x, preview_y, preview_right, preview_bottom, c, filled, op_copy);
+  copy_block(preview_x, preview_y, preview_right, preview_bottom, preview_x, preview_y,
+             scratch_page, screen_page, op_copy);
+  copy_block_fast(edit_x, edit_y, right, bottom, edit_x, edit_y, scratch_page, screen_page);
   select_draw_page(screen_page);
   // Redraw the grid in its present colours: toggle_grid swaps them back.
   cursor_mark_color = cursor_mark_color == 0 ? 15 : 0;
@@ -80,14 +80,15 @@ void convert_colour(int16_t from) {
   table_pos entry = convert_pos;
   uint16_t block = open_tool(&convert_pos, "[ convert color ]", 27, sc_f3);
   if (block == 0) return;
-  if (!pick_colour(&convert_pos, sc_f3, nullptr)) return cancel_tool(&convert_pos, entry, block);
+  if (!choose_table_colour(&convert_pos, sc_f3, nullptr))
+    return cancel_tool(&convert_pos, entry, block);
   int16_t to = accept_tool(&convert_pos, block);
   for (int16_t x = 0; x < cell_w; x++) {
     for (int16_t y = 0; y < cell_h; y++) {
-      int16_t sx = int16_t(9 + 5 * x), sy = int16_t(32 + 5 * y);
+      const int16_t sx = square_x(x), sy = square_y(y);
       if (get_pixel(sx, sy) != from) continue;
-      draw_rect(sx, sy, int16_t(sx + 3), int16_t(sy + 3), to, 1, op_copy);
-      put_pixel(int16_t(182 + x), int16_t(4 + y), to, op_copy);
+      draw_rect(sx, sy, int16_t(sx + 3), int16_t(sy + 3), to, filled, op_copy);
+      put_pixel(int16_t(preview_x + x), int16_t(preview_y + y), to, op_copy);
     }
   }
   finish_tool(sc_f3);
@@ -98,7 +99,8 @@ void set_transparent_colour() {
   table_pos entry = tpset_pos;
   uint16_t block = open_tool(&tpset_pos, "[ tpset color ]", 35, sc_f4);
   if (block == 0) return;
-  if (!pick_colour(&tpset_pos, sc_f4, nullptr)) return cancel_tool(&tpset_pos, entry, block);
+  if (!choose_table_colour(&tpset_pos, sc_f4, nullptr))
+    return cancel_tool(&tpset_pos, entry, block);
   int16_t n = accept_tool(&tpset_pos, block);
   // The glyph backgrounds follow the transparent colour, so text keeps its
   // look; only the glyph rows of the font page are repainted.

@@ -1,20 +1,20 @@
 // R: edit the red, green and blue of one palette entry, live in the DAC.
 #include <initializer_list>
 
-#include "colour/colour.h"
-#include "colour/window.h"
-#include "graphics/graphics.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "colour/colour.h"
+#include "colour/window.h"
+#include "graphics/graphics.h"
 
 // The frame around channel row n; erasing draws it in the window's face.
 static void channel_frame(int16_t n, bool erase) {
   int16_t top = int16_t(112 + 10 * n), bottom = int16_t(122 + 10 * n);
   if (erase)
-    draw_frame(22, top, 155, bottom, 24, 24, 24, 24);
+    draw_frame(22, top, 155, bottom, ui_face, ui_face, ui_face, ui_face);
   else
-    draw_frame(22, top, 155, bottom, 22, 27, 20, 26);
+    draw_frame(22, top, 155, bottom, ui_edge_shade, ui_edge_bright, ui_edge_dark, ui_edge_light);
 }
 
 void rgb_change(int16_t index) {
@@ -25,8 +25,7 @@ void rgb_change(int16_t index) {
   uint16_t block = open_colour_window("[ rgb change ]", 39, true);
   if (block == 0) return;
   colour_panel(index, 1);  // into the window on the scratch page
-  select_draw_page(screen_page);
-  copy_block_fast(19, 69, 158, 161, 19, 69, scratch_page, screen_page);
+  show_colour_window(block);
   channel_frame(0, false);
 
   while (!key_down[sc_esc]) {
@@ -34,13 +33,13 @@ void rgb_change(int16_t index) {
       channel_frame(n, true);
       n--;
       channel_frame(n, false);
-      key_down[sc_up] = 0;
+      key_used(sc_up);
     }
     if (key_down[sc_down] && n < 2) {
       channel_frame(n, true);
       n++;
       channel_frame(n, false);
-      key_down[sc_down] = 0;
+      key_used(sc_down);
     }
     int16_t step = key_down[sc_alt] ? 5 : 1;
     for (int key : {sc_left, sc_right}) {
@@ -50,7 +49,7 @@ void rgb_change(int16_t index) {
       set_dac_color(index, rgb[0], rgb[1], rgb[2]);
       colour_panel(index, 1);
       channel_frame(n, false);
-      if (left_shift_up()) key_down[key] = 0;
+      step_used(key);
     }
     if (key_down[sc_space] || key_down[sc_enter]) {
       for (int i = 0; i < 3; i++) old_rgb[i] = rgb[i];
@@ -60,7 +59,5 @@ void rgb_change(int16_t index) {
   }
   set_dac_color(index, old_rgb[0], old_rgb[1], old_rgb[2]);
   close_colour_window(block);
-  key_down[sc_esc] = 0;
-  key_down[sc_space] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_space, sc_enter});
 }

@@ -12,6 +12,9 @@
 // its panel to be added before the copy. Returns the saved block, or 0 when
 // there is no memory for it (nothing is drawn then).
 uint16_t open_colour_window(const char* title, int16_t title_x, bool rgb_layout);
+// Copies the window composed on the scratch page onto the screen page, the
+// draw page after (the RGB layout, once its panel is in).
+void show_colour_window(uint16_t block);
 // Puts the saved screen back through the scratch page and frees the block.
 void close_colour_window(uint16_t block);
 
@@ -21,4 +24,4 @@ int16_t colour_at(int16_t col, int16_t row);
 // Moves a marker over the colour table until Esc (returns 0) or Space,
 // Enter or `confirm_key` (returns 1). `extra` runs once a pass after the
 // confirm test (colour change's R).
-int16_t pick_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos));
+int16_t choose_table_colour(table_pos* pos, int confirm_key, void (*extra)(table_pos* pos));

@@ -1,11 +1,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/text.h"
+#include "files/files.h"
 #include "files/files_internal.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
-#include "base/text.h"
 
 work_buffer get_buffer(uint16_t bytes) {
   work_buffer b{0, nullptr};
@@ -35,14 +36,14 @@ static const int temp_names = 100;
 
 int16_t begin_replace(const char* name, replacement* r) {
   size_t length = strlen(name);
-  if (length >= sizeof r->target) return -1;
+  if (length >= sizeof r->target) return file_not_opened;
   memcpy(r->target, name, length + 1);
   r->handle = -1;
 
   uint8_t attr = 0;
   if (dos::get_attributes(name, &attr) == dos::ok &&
       (attr & (dos::attr_read_only | dos::attr_directory)))
-    return -1;
+    return file_not_opened;
 
   size_t dir = length;
   while (dir > 0 && name[dir - 1] != '\\' && name[dir - 1] != '/' && name[dir - 1] != ':') dir--;
@@ -50,11 +51,11 @@ int16_t begin_replace(const char* name, replacement* r) {
     snprintf(r->temp, sizeof r->temp, "%.*sQZXTMP%02d.$$$", int(dir), name, k);
     uint8_t unused;
     if (dos::get_attributes(r->temp, &unused) == dos::ok) continue;  // taken
-    if (dos::create(r->temp, 0, &r->handle) == dos::ok) return 0;
+    if (dos::create(r->temp, 0, &r->handle) == dos::ok) return file_done;
     r->handle = -1;
-    return -1;
+    return file_not_opened;
   }
-  return -1;
+  return file_not_opened;
 }
 
 void abandon_replace(replacement* r) {
@@ -72,7 +73,7 @@ int16_t finish_replace(replacement* r, int16_t close_failed) {
   }
   if (dos::rename(r->temp, r->target) != dos::ok) {
     dos::unlink(r->temp);
-    return -1;
+    return file_not_opened;
   }
-  return 0;
+  return file_done;
 }

@@ -3,6 +3,29 @@
 
 #include <cstdint>
 
+// The file routines' status: 0 done, otherwise the step that failed.
+enum : int16_t {
+  file_done = 0,
+  file_not_opened = -1,  // not opened, created or put in place (a read-only target, no
+                         // temporary name, the rename); read_page_file: no plane buffer
+  // Page image files.
+  page_magic_failed = -2,        // the 12-byte magic
+  page_palette_failed = -3,      // the palette (reading: also no buffer for it)
+  page_plane_failed = -4,        // a plane, or closing the written file
+  page_no_plane_buffer = -10,    // writing: no memory for the plane buffer
+  page_no_palette_buffer = -20,  // writing: no memory for the palette buffer
+  // PCX files, written.
+  pcx_header_failed = -2,   // the header, or no memory for the row buffer
+  pcx_literal_failed = -3,  // a single byte of image data
+  pcx_run_failed = -4,      // a run, the palette marker, or no memory for the palette
+  pcx_palette_failed = -5,  // the palette, or closing the file
+  // PCX files, read (-2: the header could not be read).
+  pcx_not_8bit = -3,     // not 8 bits per pixel in one plane
+  pcx_no_palette = -4,   // no palette at the end, or no memory for it
+  pcx_image_short = -5,  // the image data ended early
+  pcx_run_short = -6,    // a run's value is missing
+};
+
 int16_t write_page_file(const char* name, int16_t page);
 int16_t read_page_file(const char* name, int16_t page);
 int16_t write_pcx(const char* name, int16_t page);

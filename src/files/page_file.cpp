@@ -14,32 +14,32 @@ static uint16_t page_base(int16_t page) { return uint16_t(page * 0x4000); }
 
 int16_t write_page_file(const char* name, int16_t page) {
   work_buffer plane = get_buffer(plane_bytes);
-  if (!plane.data) return -10;
+  if (!plane.data) return page_no_plane_buffer;
   replacement file;
-  if (begin_replace(name, &file) != 0) {
+  if (begin_replace(name, &file) != file_done) {
     release_buffer(&plane);
-    return -1;
+    return file_not_opened;
   }
-  int16_t status = 0;
-  if (!write_bytes(file.handle, page_magic, sizeof page_magic)) status = -2;
-  if (status == 0) {
+  int16_t status = file_done;
+  if (!write_bytes(file.handle, page_magic, sizeof page_magic)) status = page_magic_failed;
+  if (status == file_done) {
     work_buffer palette = get_buffer(palette_bytes);
     if (!palette.data) {
-      status = -20;
+      status = page_no_palette_buffer;
     } else {
       read_palette(palette.data);
-      if (!write_bytes(file.handle, palette.data, palette_bytes)) status = -3;
+      if (!write_bytes(file.handle, palette.data, palette_bytes)) status = page_palette_failed;
       release_buffer(&palette);
     }
   }
-  for (int16_t p = 0; status == 0 && p < 4; p++) {
+  for (int16_t p = 0; status == file_done && p < 4; p++) {
     select_read_plane(p);
     uint16_t base = page_base(page);
     for (uint16_t k = 0; k < plane_bytes; k++) plane.data[k] = pc::vga_read(uint16_t(base + k));
-    if (!write_bytes(file.handle, plane.data, plane_bytes)) status = -4;
+    if (!write_bytes(file.handle, plane.data, plane_bytes)) status = page_plane_failed;
   }
-  if (status == 0)
-    status = finish_replace(&file, -4);
+  if (status == file_done)
+    status = finish_replace(&file, page_plane_failed);
   else
     abandon_replace(&file);
   release_buffer(&plane);
@@ -48,28 +48,28 @@ int16_t write_page_file(const char* name, int16_t page) {
 
 int16_t read_page_file(const char* name, int16_t page) {
   work_buffer plane = get_buffer(plane_bytes);
-  if (!plane.data) return -1;
+  if (!plane.data) return file_not_opened;
   int handle;
   if (dos::open(name, 0, &handle) != dos::ok) {
     release_buffer(&plane);
-    return -1;
+    return file_not_opened;
   }
-  int16_t status = 0;
+  int16_t status = file_done;
   uint8_t magic[sizeof page_magic];  // read past, never compared
-  if (!read_bytes(handle, magic, sizeof magic)) status = -2;
-  if (status == 0) {
+  if (!read_bytes(handle, magic, sizeof magic)) status = page_magic_failed;
+  if (status == file_done) {
     work_buffer palette = get_buffer(palette_bytes);
     if (!palette.data || !read_bytes(handle, palette.data, palette_bytes)) {
-      status = -3;
+      status = page_palette_failed;
     } else {
       load_palette(palette.data);
     }
     release_buffer(&palette);
   }
-  for (int16_t p = 0; status == 0 && p < 4; p++) {
+  for (int16_t p = 0; status == file_done && p < 4; p++) {
     select_write_plane(p);
     if (!read_bytes(handle, plane.data, plane_bytes)) {
-      status = -4;
+      status = page_plane_failed;
       break;
     }
     uint16_t base = page_base(page);

@@ -59,7 +59,7 @@ static bool put_byte(uint8_t b) {
   return true;
 }
 
-// The image data of one row; 0 or the status of the write that failed.
+// The image data of one row; file_done or the status of the write that failed.
 static int16_t encode_row(const uint8_t* row) {
   int x = 0;
   while (x < 320) {
@@ -67,49 +67,49 @@ static int16_t encode_row(const uint8_t* row) {
     int n = 1;
     while (n < 63 && x + n < 320 && row[x + n] == c) n++;
     if (n == 1 && c < 0xC0) {
-      if (!put_byte(c)) return -3;
+      if (!put_byte(c)) return pcx_literal_failed;
     } else if (!put_byte(uint8_t(0xC0 + n)) || !put_byte(c)) {
-      return -4;
+      return pcx_run_failed;
     }
     x += n;
   }
-  return 0;
+  return file_done;
 }
 
 int16_t write_pcx(const char* name, int16_t page) {
   fill_header();
   replacement file;
-  if (begin_replace(name, &file) != 0) return -1;
+  if (begin_replace(name, &file) != file_done) return file_not_opened;
   if (!write_bytes(file.handle, pcx.header, sizeof pcx.header)) {
     abandon_replace(&file);
-    return -2;
+    return pcx_header_failed;
   }
   int16_t entry_page = draw_page;
   select_draw_page(page);
   work_buffer row = get_buffer(320);
-  int16_t status = row.data ? 0 : -2;
+  int16_t status = row.data ? file_done : pcx_header_failed;
   pcx.out.handle = file.handle;
   pcx.out.used = 0;
-  for (int16_t y = 0; status == 0 && y < 200; y++) {
+  for (int16_t y = 0; status == file_done && y < 200; y++) {
     for (int16_t x = 0; x < 320; x++) row.data[x] = uint8_t(get_pixel(x, y));
     status = encode_row(row.data);
   }
   release_buffer(&row);
-  if (status == 0 && (!put_byte(0x0C) || !flush_out())) status = -4;
-  if (status == 0) {
+  if (status == file_done && (!put_byte(0x0C) || !flush_out())) status = pcx_run_failed;
+  if (status == file_done) {
     work_buffer palette = get_buffer(palette_bytes);
     if (!palette.data) {
-      status = -4;
+      status = pcx_run_failed;
     } else {
       read_palette(palette.data);
       for (uint16_t k = 0; k < palette_bytes; k++) palette.data[k] = uint8_t(palette.data[k] << 2);
-      if (!write_bytes(file.handle, palette.data, palette_bytes)) status = -5;
+      if (!write_bytes(file.handle, palette.data, palette_bytes)) status = pcx_palette_failed;
       release_buffer(&palette);
     }
   }
   pcx.out.used = 0;
-  if (status == 0)
-    status = finish_replace(&file, -5);
+  if (status == file_done)
+    status = finish_replace(&file, pcx_palette_failed);
   else
     abandon_replace(&file);
   select_draw_page(entry_page);
@@ -132,27 +132,27 @@ static bool get_byte(uint8_t* b) {
 
 // Header and palette; the file is left at the start of the image data.
 static int16_t read_head(int handle) {
-  if (!read_bytes(handle, pcx.header, sizeof pcx.header)) return -2;
+  if (!read_bytes(handle, pcx.header, sizeof pcx.header)) return pcx_header_failed;
   // A 24-bit file has 8 bits per pixel in each of 3 planes: refused too, so
   // that its image data is never taken for palette indices.
-  if (pcx.header[3] != 8 || pcx.header[2] != 1 || pcx.header[65] != 1) return -3;
+  if (pcx.header[3] != 8 || pcx.header[2] != 1 || pcx.header[65] != 1) return pcx_not_8bit;
   uint32_t length = 0, at = 0;
-  if (dos::seek(handle, 0, 2, &length) != dos::ok || length < 769) return -4;
+  if (dos::seek(handle, 0, 2, &length) != dos::ok || length < 769) return pcx_no_palette;
   uint8_t marker = 0;
   if (dos::seek(handle, int32_t(length - 769), 0, &at) != dos::ok ||
       !read_bytes(handle, &marker, 1) || marker != 0x0C)
-    return -4;
+    return pcx_no_palette;
   work_buffer palette = get_buffer(palette_bytes);
-  if (!palette.data) return -4;
+  if (!palette.data) return pcx_no_palette;
   if (!read_bytes(handle, palette.data, palette_bytes) ||
       dos::seek(handle, 128, 0, &at) != dos::ok) {
     release_buffer(&palette);
-    return -4;
+    return pcx_no_palette;
   }
   for (uint16_t k = 0; k < palette_bytes; k++) palette.data[k] = uint8_t(palette.data[k] >> 2);
   load_palette(palette.data);
   release_buffer(&palette);
-  return 0;
+  return file_done;
 }
 
 // Every row is 320 pixels; a run that reaches past a row's end is cut there.
@@ -160,11 +160,11 @@ static int16_t decode_image(int16_t op) {
   int16_t x = 0, y = 0;
   while (y < 200) {
     uint8_t b;
-    if (!get_byte(&b)) return -5;
+    if (!get_byte(&b)) return pcx_image_short;
     if (b >= 0xC0) {
       int16_t n = int16_t(b - 0xC0);
       uint8_t v;
-      if (!get_byte(&v)) return -6;
+      if (!get_byte(&v)) return pcx_run_short;
       if (n >= 1) {
         int16_t last = int16_t(x + n - 1 > 319 ? 319 : x + n - 1);
         draw_hline(x, y, last, v, op);
@@ -179,14 +179,14 @@ static int16_t decode_image(int16_t op) {
       y++;
     }
   }
-  return 0;
+  return file_done;
 }
 
 int16_t read_pcx(const char* name, int16_t page, int16_t op) {
   int handle;
-  if (dos::open(name, 0, &handle) != dos::ok) return -1;
+  if (dos::open(name, 0, &handle) != dos::ok) return file_not_opened;
   int16_t status = read_head(handle);
-  if (status == 0) {
+  if (status == file_done) {
     int16_t entry_page = draw_page;
     select_draw_page(page);
     pcx.in.handle = handle;

@@ -2,13 +2,14 @@
 // space of a drive.
 #include <cstdio>
 
+#include "base/dialog.h"
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
 #include "files/files.h"
 #include "files/files_internal.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "base/keyboard.h"
-#include "base/state.h"
-#include "base/text.h"
 
 uint32_t disk_free_bytes(int16_t drive) {
   uint16_t sectors = 0, clusters = 0, bytes = 0, total = 0;
@@ -19,49 +20,41 @@ uint32_t disk_free_bytes(int16_t drive) {
 }
 
 void error_panel(const char* title, int16_t title_x) {
-  uint16_t block = save_block(69, 69, 250, 99, sheet_page);
-  if (block == 0) return;
-  select_draw_page(font_page);
-  draw_rect(69, 69, 250, 98, 0, 1, op_copy);
-  draw_raised(70, 70, 249, 97);
+  dialog_frame frame{69, 69, 250, 98, sheet_page, font_page, 0};
+  if (!open_dialog(&frame, 1)) return;
   draw_text(title, title_x, 80, font_page, op_transparent);
-  select_draw_page(sheet_page);
-  copy_block_fast(69, 69, 250, 98, 69, 69, font_page, sheet_page);
+  show_dialog(frame);
   dos::put_char(7);
   while (!key_down[sc_esc]) {
   }
-  restore_block(69, 69, block, font_page, op_copy);
-  copy_block_fast(69, 69, 250, 98, 69, 69, font_page, sheet_page);
-  free_block(block);
-  key_down[sc_esc] = 0;
+  close_dialog(frame);
+  key_used(sc_esc);
 }
 
+// The dialog's layout inside its frame, on the font page.
 static void draw_save_layout() {
-  select_draw_page(font_page);
-  draw_rect(89, 94, 231, 166, 0, 0, op_copy);
-  draw_raised(90, 95, 230, 165);
-  draw_sunken(105, 98, 215, 110, 23);
+  draw_sunken(105, 98, 215, 110, ui_field);
   draw_text("[ file save ]", 115, 101, font_page, op_transparent);
-  draw_sunken(126, 113, 193, 124, 0);
+  draw_sunken(126, 113, 193, 124, ui_black);
   draw_text(file_name, 129, 116, font_page, op_transparent);
   draw_text(".qzx     .pcx", 115, 129, font_page, op_transparent);
-  draw_sunken(100, 140, 220, 162, 18);
+  draw_sunken(100, 140, 220, 162, ui_box);
   draw_text("bytes free", 124, 153, font_page, op_transparent);
 }
 
 static void show_free_space() {
   char digits[12];
   int n = snprintf(digits, sizeof digits, "%lu", static_cast<unsigned long>(disk_free_bytes(0)));
-  draw_rect(110, 144, 210, 151, 18, 1, op_copy);
+  draw_rect(110, 144, 210, 151, ui_box, filled, op_copy);
   draw_text(digits, int16_t(200 - 8 * n), 144, sheet_page, op_transparent);
 }
 
 static void draw_text_cursor(int p) {
-  draw_rect(int16_t(129 + 8 * p), 115, int16_t(134 + 8 * p), 122, 15, 1, op_xor);
+  draw_rect(int16_t(129 + 8 * p), 115, int16_t(134 + 8 * p), 122, ui_white, filled, op_xor);
 }
 
 static void redraw_name() {
-  draw_rect(129, 115, 190, 122, 0, 1, op_copy);
+  draw_rect(129, 115, 190, 122, ui_black, filled, op_copy);
   draw_text(file_name, 129, 116, sheet_page, op_transparent);
 }
 
@@ -96,50 +89,35 @@ static bool edit_name() {
   }
 }
 
-static void draw_save_buttons(int16_t format) {
-  draw_button(110, 127, 156, 137, 115, 129, ".qzx", format == format_qzx);
-  draw_button(162, 127, 208, 137, 167, 129, ".pcx", format == format_pcx);
-}
+// The buttons in format order, .qzx then .pcx.
+static constexpr choice_buttons save_formats{{110, 162}, {156, 208},      127, 137, {115, 167},
+                                             129,        {".qzx", ".pcx"}};
 
-// Format choice: the chosen format on Enter, -1 on Esc.
+// Format choice: the chosen format on Enter, -1 on Esc. Only the .qzx
+// button is drawn at first; the .pcx one stays as the layout has it.
 static int16_t choose_format() {
-  key_down[sc_enter] = 0;
+  key_used(sc_enter);
   flush_keyboard();
   int16_t format = format_qzx;
-  draw_button(110, 127, 156, 137, 115, 129, ".qzx", true);
+  draw_choice_button(save_formats, format_qzx, true);
   while (!key_down[sc_esc]) {
-    if (key_down[sc_left] && format == format_pcx) {
-      format = format_qzx;
-      draw_save_buttons(format);
-    }
-    if (key_down[sc_right] && format == format_qzx) {
-      format = format_pcx;
-      draw_save_buttons(format);
-    }
+    choice_keys(save_formats, &format);
     if (key_down[sc_enter]) return format;
   }
   return -1;
 }
 
-static void close_save_dialog(uint16_t block) {
-  restore_block(89, 94, block, font_page, op_copy);
-  copy_block_fast(89, 94, 231, 166, 89, 94, font_page, sheet_page);
-  free_block(block);
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
-}
-
 int16_t save_dialog() {
-  uint16_t block = save_block(89, 94, 231, 167, sheet_page);
-  if (block == 0) return dialog_closed;
+  dialog_frame frame{89, 94, 231, 166, sheet_page, font_page, 0};
+  if (!open_dialog(&frame, 0)) return dialog_closed;
   draw_save_layout();
-  copy_block_fast(89, 94, 231, 166, 89, 94, font_page, sheet_page);
+  show_dialog(frame);
   flush_keyboard();
-  select_draw_page(sheet_page);
   show_free_space();
 
   int16_t format = edit_name() ? choose_format() : -1;
-  close_save_dialog(block);
+  close_dialog(frame);
+  keys_used({sc_esc, sc_enter});
   if (format < 0) {
     flush_keyboard();
     return dialog_closed;
@@ -151,7 +129,7 @@ int16_t save_dialog() {
     status = write_pcx(join_path(file_name, ".pcx"), sheet_page);
     select_draw_page(sheet_page);
   }
-  if (status != 0)
+  if (status != file_done)
     error_panel("[ file save error ]", 92);
   else
     unsaved = 0;

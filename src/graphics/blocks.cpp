@@ -69,20 +69,20 @@ void copy_block_fast(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx,
   uint16_t span = uint16_t(right - left);
   uint8_t left_mask = uint8_t(0x0F << (x1 & 3));
   uint8_t right_mask = uint8_t(0x0F >> (3 - (x2 & 3)));
-  uint8_t mode = read_vga_reg(gc_port, 0x05);
-  write_vga_reg(gc_port, 0x05, uint8_t((mode & 0xFD) | 0x01));
+  uint8_t mode = read_vga_reg(pc::gc_port, pc::gc_mode);
+  write_vga_reg(pc::gc_port, pc::gc_mode, uint8_t((mode & 0xFD) | 0x01));
   for (int16_t row = y1; row <= y2; row++) {
-    write_vga_reg(seq_port, 0x02, left_mask);
+    write_vga_reg(pc::seq_port, pc::seq_map_mask, left_mask);
     latched_byte(left, to);
-    write_vga_reg(seq_port, 0x02, 0x0F);
+    write_vga_reg(pc::seq_port, pc::seq_map_mask, 0x0F);
     for (uint16_t i = 1; i < span; i++) latched_byte(uint16_t(left + i), uint16_t(to + i));
-    write_vga_reg(seq_port, 0x02, right_mask);
+    write_vga_reg(pc::seq_port, pc::seq_map_mask, right_mask);
     latched_byte(right, uint16_t(to + span));
     left = uint16_t(left + 80);
     right = uint16_t(right + 80);
     to = uint16_t(to + 80);
   }
-  write_vga_reg(gc_port, 0x05, mode);
+  write_vga_reg(pc::gc_port, pc::gc_mode, mode);
 }
 
 // Rows y1 .. y2 - 1: y2 is the first row below the block.
@@ -93,11 +93,12 @@ void copy_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int1
     copy_pixels(x1, y1, x2, int16_t(y2 - 1), dx, dy, source, destination, rop);
     return;
   }
-  if (rop != op_transparent) write_vga_reg(gc_port, 0x03, function_select(rop));
+  if (rop != op_transparent)
+    write_vga_reg(pc::gc_port, pc::gc_rotate_function, function_select(rop));
   column from(x1, y1, source), to(dx, dy, destination);
   for (int16_t x = x1; x <= x2; x++) {
-    write_vga_reg(gc_port, 0x04, from.phase);
-    write_vga_reg(seq_port, 0x02, uint8_t(1 << to.phase));
+    write_vga_reg(pc::gc_port, pc::gc_read_map_select, from.phase);
+    write_vga_reg(pc::seq_port, pc::seq_map_mask, uint8_t(1 << to.phase));
     uint16_t s = from.address, d = to.address;
     for (int16_t row = y1; row < y2; row++) {
       uint8_t v = pc::vga_read(s);
@@ -111,7 +112,7 @@ void copy_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t dx, int1
     from.next();
     to.next();
   }
-  write_vga_reg(gc_port, 0x03, 0x00);
+  write_vga_reg(pc::gc_port, pc::gc_rotate_function, 0x00);
 }
 
 // Rows y1 .. y2 - 1, stored column by column after the header words w and
@@ -127,7 +128,7 @@ uint16_t save_block(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t page
   uint8_t* out = pc::far_ptr(segment, 4);
   column at(x1, y1, page);
   for (int16_t x = x1; x <= x2; x++) {
-    write_vga_reg(gc_port, 0x04, at.phase);
+    write_vga_reg(pc::gc_port, pc::gc_read_map_select, at.phase);
     uint16_t a = at.address;
     for (int16_t row = y1; row < y2; row++) {
       *out++ = pc::vga_read(a);
@@ -145,10 +146,11 @@ void restore_block(int16_t x, int16_t y, uint16_t handle, int16_t page, int16_t 
   // segment wraps, so a stale or wrong handle draws garbage but never reads
   // outside conventional memory.
   uint16_t in = 4;
-  if (rop != op_transparent) write_vga_reg(gc_port, 0x03, function_select(rop));
+  if (rop != op_transparent)
+    write_vga_reg(pc::gc_port, pc::gc_rotate_function, function_select(rop));
   column at(x, y, page);
   for (uint16_t i = 0; i < w; i++) {
-    write_vga_reg(seq_port, 0x02, uint8_t(1 << at.phase));
+    write_vga_reg(pc::seq_port, pc::seq_map_mask, uint8_t(1 << at.phase));
     uint16_t a = at.address;
     for (uint16_t row = 1; row < h; row++) {
       uint8_t v = *pc::far_ptr(handle, in++);
@@ -160,7 +162,7 @@ void restore_block(int16_t x, int16_t y, uint16_t handle, int16_t page, int16_t 
     }
     at.next();
   }
-  write_vga_reg(gc_port, 0x03, 0x00);
+  write_vga_reg(pc::gc_port, pc::gc_rotate_function, 0x00);
 }
 
 int16_t free_block(uint16_t handle) { return int16_t(-dos::free(handle)); }

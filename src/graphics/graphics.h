@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/vga_registers.h"
+
 // Page roles.
 enum : int16_t { screen_page = 0, sheet_page = 1, scratch_page = 2, font_page = 3 };
 
@@ -31,7 +33,9 @@ void select_read_plane(int16_t plane);
 // Lines and rectangles on the draw page.
 void draw_vline(int16_t x, int16_t y1, int16_t y2, int16_t colour, int16_t rop);
 void draw_hline(int16_t x1, int16_t y, int16_t x2, int16_t colour, int16_t rop);
-void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t filled,
+// draw_rect's `fill`: the four edges only, or the whole rectangle.
+enum : int16_t { outline = 0, filled = 1 };
+void draw_rect(int16_t x1, int16_t y1, int16_t x2, int16_t y2, int16_t colour, int16_t fill,
                int16_t rop);
 
 // Block transfers between pages and saved blocks in DOS memory.
@@ -52,13 +56,8 @@ void read_palette(uint8_t* table);
 // Back to the start-of-run state (tests).
 void graphics_reset();
 
-// Register-level helpers shared by the routines above.
-enum : uint16_t {
-  seq_port = 0x3C4,     // sequencer index; data at + 1
-  gc_port = 0x3CE,      // graphics controller index; data at + 1
-  crtc_port = 0x3D4,    // CRT controller index; data at + 1
-  status1_port = 0x3DA  // input status 1, bit 3 vertical retrace
-};
+// Register-level helpers shared by the routines above, with the VGA model's
+// names for ports and registers (platform/vga_registers.h).
 // Register `index` of the controller at `port` = `value`, one 16-bit output.
 void write_vga_reg(uint16_t port, uint8_t index, uint8_t value);
 // Register `index` read back through the controller's data port.

@@ -4,16 +4,14 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 
-namespace {
-enum : uint16_t { dac_read_index = 0x3C7, dac_write_index = 0x3C8, dac_data = 0x3C9 };
-}  // namespace
+namespace {}  // namespace
 
 void set_dac_color(int16_t index, int16_t red, int16_t green, int16_t blue) {
   wait_retrace();
-  pc::outportb(dac_write_index, uint8_t(index));
-  pc::outportb(dac_data, uint8_t(red));
-  pc::outportb(dac_data, uint8_t(green));
-  pc::outportb(dac_data, uint8_t(blue));
+  pc::outportb(pc::dac_write_index, uint8_t(index));
+  pc::outportb(pc::dac_data, uint8_t(red));
+  pc::outportb(pc::dac_data, uint8_t(green));
+  pc::outportb(pc::dac_data, uint8_t(blue));
 }
 
 void get_dac_color(int16_t index, int16_t* red, int16_t* green, int16_t* blue) {
@@ -29,18 +27,18 @@ void get_dac_color(int16_t index, int16_t* red, int16_t* green, int16_t* blue) {
 
 void load_palette(const uint8_t* table) {
   wait_retrace();
-  pc::outportb(dac_write_index, 0);
+  pc::outportb(pc::dac_write_index, 0);
   for (int chunk = 0; chunk < 3; chunk++) {
     if (chunk > 0) wait_retrace();
-    for (int i = 0; i < 256; i++) pc::outportb(dac_data, table[chunk * 256 + i]);
+    for (int i = 0; i < 256; i++) pc::outportb(pc::dac_data, table[chunk * 256 + i]);
   }
 }
 
 void read_palette(uint8_t* table) {
   wait_retrace();
-  pc::outportb(dac_read_index, 0);
+  pc::outportb(pc::dac_read_index, 0);
   for (int chunk = 0; chunk < 3; chunk++) {
     if (chunk > 0) wait_retrace();
-    for (int i = 0; i < 256; i++) table[chunk * 256 + i] = pc::inportb(dac_data);
+    for (int i = 0; i < 256; i++) table[chunk * 256 + i] = pc::inportb(pc::dac_data);
   }
 }

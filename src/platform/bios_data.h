@@ -1,5 +1,6 @@
-// The BIOS data area at segment 40h as the BIOS stand-in uses it. Internal
-// to platform/.
+// The BIOS data area at segment 40h: its offsets and flag bits by name, for
+// the BIOS stand-in and for the editor, which reads the tick count and the
+// keyboard buffer pointers there.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // free space, standard output and exit; and the DOS part of power-on.
 #include <sys/statvfs.h>
 
+#include "platform/bios_data.h"
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
 #include "platform/machine.h"
@@ -36,7 +37,8 @@ void set_vect(uint8_t n, pc::isr_t handler) {
 
 void flush_keyboard(uint8_t) {
   disk::charge();
-  pc::poke(0x40, 0x1A, pc::peek(0x40, 0x1C));  // head := tail: the buffer is empty
+  pc::poke(pc::bda::seg, pc::bda::kbd_head,
+           pc::peek(pc::bda::seg, pc::bda::kbd_tail));  // head := tail: empty
 }
 
 int disk_free(int drive, uint16_t* sectors_per_cluster, uint16_t* free_clusters,

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "platform/pc.h"
+#include "platform/vga_registers.h"
 
 namespace pc {
 
@@ -12,32 +13,6 @@ namespace pc {
 // planes, plane p in bits 8p..8p+7. Keeping the planes of an address together
 // lets the write path work on all four planes at once.
 inline constexpr uint32_t vga_addresses = 0x10000;
-
-// Sequencer registers.
-enum : uint8_t { seq_map_mask = 2, seq_memory_mode = 4 };
-inline constexpr uint8_t memory_mode_chain4 = 0x08;
-
-// Graphics controller registers.
-enum : uint8_t {
-  gc_set_reset = 0,
-  gc_enable_set_reset = 1,
-  gc_colour_compare = 2,
-  gc_rotate_function = 3,
-  gc_read_map_select = 4,
-  gc_mode = 5,
-  gc_misc = 6,
-  gc_colour_dont_care = 7,
-  gc_bit_mask = 8,
-};
-
-// CRT controller registers the model acts on.
-enum : uint8_t {
-  crtc_start_high = 0x0C,
-  crtc_start_low = 0x0D,
-  crtc_underline = 0x14,
-  crtc_mode_control = 0x17,
-};
-inline constexpr uint8_t underline_doubleword = 0x40;
 
 // Timing of a 70 Hz frame (mode 13h: 449 scan lines of 31.778 us, 400 shown,
 // vertical retrace on lines 412 and 413).

@@ -1,41 +1,38 @@
 // Font animation: a panel over the sheet page shows the marked rectangles
 // one after another in slot order, taken from a copy of the sheet on the
 // scratch page, with the slot number and a speed slider.
-#include "graphics/graphics.h"
-#include "platform/pc.h"
-#include "sheet/sheet.h"
+#include "base/dialog.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "base/timer.h"
+#include "graphics/graphics.h"
+#include "platform/pc.h"
+#include "sheet/sheet.h"
 
 int16_t anim_ticks = 10;
 
 namespace {
-
-// The panel's area on the sheet page, composed on the font page.
-constexpr int16_t panel_x1 = 81, panel_y1 = 64, panel_x2 = 238, panel_y2 = 136;
 
 void draw_knob() { draw_raised(int16_t(143 + anim_ticks), 126, int16_t(147 + anim_ticks), 130); }
 
 // Clears the track's inside and draws the knob at anim_ticks, on the sheet
 // page (the draw page).
 void redraw_knob() {
-  draw_rect(143, 126, 177, 130, 0, 1, op_copy);
+  draw_rect(143, 126, 177, 130, ui_black, filled, op_copy);
   draw_knob();
 }
 
+// The panel's layout inside its frame, on the font page.
 void compose_panel(int16_t a, int16_t b) {
-  select_draw_page(font_page);
-  draw_rect(panel_x1, panel_y1, panel_x2, panel_y2, 0, 0, op_copy);
-  draw_raised(82, 65, 237, 135);
-  draw_sunken(87, 67, 232, 77, 23);
+  draw_sunken(87, 67, 232, 77, ui_field);
   draw_text("[font animation]", 99, 69, font_page, op_transparent);
   draw_text("fast:]          [:slow", 93, 125, font_page, op_transparent);
   draw_text("font", 96, 85, font_page, op_transparent);
-  draw_sunken(141, 124, 179, 132, 0);
-  draw_sunken(int16_t(a - 5), int16_t(b - 5), int16_t(a + cell_w + 4), int16_t(b + cell_h + 4), 0);
+  draw_sunken(141, 124, 179, 132, ui_black);
+  draw_sunken(int16_t(a - 5), int16_t(b - 5), int16_t(a + cell_w + 4), int16_t(b + cell_h + 4),
+              ui_black);
   draw_knob();
-  select_draw_page(sheet_page);
 }
 
 bool slot_empty(int16_t i) { return mark_x[i] == -1 && mark_y[i] == -1; }
@@ -48,7 +45,7 @@ int16_t next_frame(int16_t i, int16_t a, int16_t b) {
   if (i > 9) i = 0;
   if (slot_empty(i)) return i;
   select_draw_page(font_page);
-  draw_rect(104, 95, 128, 102, 24, 1, op_copy);
+  draw_rect(104, 95, 128, 102, ui_face, filled, op_copy);
   draw_number3(i, 104, 95, font_page, op_transparent);
   select_draw_page(sheet_page);
   copy_block_fast(104, 95, 128, 102, 104, 95, font_page, sheet_page);
@@ -57,25 +54,20 @@ int16_t next_frame(int16_t i, int16_t a, int16_t b) {
   return int16_t(i + 1);
 }
 
-uint8_t tick_byte() { return pc::peekb(0x40, 0x6C); }
-void set_tick_byte(uint8_t v) { pc::pokeb(0x40, 0x6C, v); }
-
 }  // namespace
 
 void font_animation() {
   const int16_t a = int16_t((320 - cell_w) / 2), b = int16_t((200 - cell_h) / 2);
   toggle_mark_overlays();
   copy_page(sheet_page, scratch_page);
-  // save_block's second row is the first one below the area.
-  const uint16_t saved =
-      save_block(panel_x1, panel_y1, panel_x2, int16_t(panel_y2 + 1), sheet_page);
-  if (saved == 0) {
+  // The panel over the sheet page, composed on the font page.
+  dialog_frame frame{81, 64, 238, 136, sheet_page, font_page, 0};
+  if (!open_dialog(&frame, 0)) {
     toggle_mark_overlays();
     return;
   }
   compose_panel(a, b);
-  copy_block_fast(panel_x1, panel_y1, panel_x2, panel_y2, panel_x1, panel_y1, font_page,
-                  sheet_page);
+  show_dialog(frame);
   set_tick_byte(30);  // the first frame at once
   int16_t i = 0;
 
@@ -85,27 +77,23 @@ void font_animation() {
         anim_ticks--;
         redraw_knob();
       }
-      if (left_shift_up() == 1) key_down[sc_left] = 0;
+      step_used(sc_left);
     }
     if (key_down[sc_right]) {
       if (anim_ticks < 30) {
         anim_ticks++;
         redraw_knob();
       }
-      if (left_shift_up() == 1) key_down[sc_right] = 0;
+      step_used(sc_right);
     }
     if (tick_byte() >= anim_ticks) {
       i = next_frame(i, a, b);
       set_tick_byte(0);
     }
-    if (left_shift_up() == 1) pc::delay_loop(10001);
+    pass_wait(10001);
   }
 
-  restore_block(panel_x1, panel_y1, saved, font_page, op_copy);
-  copy_block_fast(panel_x1, panel_y1, panel_x2, panel_y2, panel_x1, panel_y1, font_page,
-                  sheet_page);
-  free_block(saved);
+  close_dialog(frame);
   toggle_mark_overlays();
-  key_down[sc_esc] = 0;
-  key_down[sc_enter] = 0;
+  keys_used({sc_esc, sc_enter});
 }

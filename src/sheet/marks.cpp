@@ -1,10 +1,10 @@
 // The mark list: up to ten cell-sized places on the sheet page, each shown as
 // a white XOR outline with its slot digit. Marks protect their rectangles
 // from stamping and are the frames of font animation.
-#include "graphics/graphics.h"
-#include "sheet/sheet.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "graphics/graphics.h"
+#include "sheet/sheet.h"
 
 // Entry 10 stays -1: it ends font animation's search past slot 9.
 int16_t mark_x[11] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
@@ -21,7 +21,7 @@ void mark_overlay(int16_t i) {
   const char digit[2] = {char('0' + i), 0};
   draw_text(digit, int16_t(mark_x[i] + 2), int16_t(mark_y[i] + 2), sheet_page, op_xor);
   draw_rect(mark_x[i], mark_y[i], int16_t(mark_x[i] + cell_w - 1), int16_t(mark_y[i] + cell_h - 1),
-            15, 0, op_xor);
+            ui_white, outline, op_xor);
 }
 
 void free_slot(int16_t i) {

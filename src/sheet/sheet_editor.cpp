@@ -2,13 +2,15 @@
 // over the sheet page as a blinking XOR image inside a XOR frame and is
 // stamped there with a raster op; C picks up a new stamp, U undoes
 // everything since entry, E takes the region back into the cell.
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/timer.h"
+#include "base/tone.h"
+#include "cell/cell.h"
 #include "files/files.h"
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 #include "sheet/sheet.h"
-#include "base/keyboard.h"
-#include "base/state.h"
-#include "base/tone.h"
 
 int16_t blink_ticks = 10;
 uint8_t palette_memory[768] = {};
@@ -25,10 +27,6 @@ sheet_call call;
 // The stamp lives on the font page with its top-left pixel here.
 constexpr int16_t stamp_x = 0, stamp_y = 150;
 
-// The BIOS tick count's low byte, advanced by the timer interrupt.
-uint8_t tick_byte() { return pc::peekb(0x40, 0x6C); }
-void set_tick_byte(uint8_t v) { pc::pokeb(0x40, 0x6C, v); }
-
 void xor_stamp_image() {
   copy_block(stamp_x, stamp_y, int16_t(stamp_x + cell_w - 1), int16_t(stamp_y + cell_h), sheet_x,
              sheet_y, font_page, sheet_page, op_xor);
@@ -37,8 +35,8 @@ void xor_stamp_image() {
 // Cursor off and cursor on are the same operation.
 void toggle_cursor() {
   if (call.image_shown) xor_stamp_image();
-  draw_rect(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h - 1), 15, 0,
-            op_xor);
+  draw_rect(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h - 1), 15,
+            outline, op_xor);
 }
 
 bool marks_allowed() { return cell_w != 4 && cell_h != 4; }
@@ -121,15 +119,15 @@ void with_dialog(int16_t (*dialog)()) {
 void take_cell() {
   toggle_cursor();
   clear_marks();
-  copy_block(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h), 182, 4,
-             sheet_page, screen_page, op_copy);
+  copy_block(sheet_x, sheet_y, int16_t(sheet_x + cell_w - 1), int16_t(sheet_y + cell_h), preview_x,
+             preview_y, sheet_page, screen_page, op_copy);
   for (int16_t x = 0; x < cell_w; x++) {
     for (int16_t y = 0; y < cell_h; y++) {
       select_draw_page(sheet_page);
       const int16_t c = get_pixel(int16_t(sheet_x + x), int16_t(sheet_y + y));
       select_draw_page(screen_page);
-      draw_rect(int16_t(9 + 5 * x), int16_t(32 + 5 * y), int16_t(12 + 5 * x), int16_t(35 + 5 * y),
-                c, 1, op_copy);
+      draw_rect(square_x(x), square_y(y), int16_t(square_x(x) + 3), int16_t(square_y(y) + 3), c,
+                filled, op_copy);
     }
   }
   set_pages(screen_page, screen_page);
@@ -141,8 +139,8 @@ void enter() {
   set_pages(sheet_page, sheet_page);
   if (sheet_x + cell_w - 1 > 319) sheet_x = int16_t(320 - cell_w);
   if (sheet_y + cell_h - 1 > 199) sheet_y = int16_t(200 - cell_h);
-  copy_block(182, 4, int16_t(182 + cell_w - 1), int16_t(4 + cell_h), stamp_x, stamp_y, screen_page,
-             font_page, op_copy);
+  copy_block(preview_x, preview_y, int16_t(preview_x + cell_w - 1), int16_t(preview_y + cell_h),
+             stamp_x, stamp_y, screen_page, font_page, op_copy);
   call.image_shown = true;
   toggle_cursor();
   set_tick_byte(0);
@@ -162,7 +160,7 @@ void mark_key(int sc, int16_t frequency, void (*action)()) {
   if (frequency) beep(frequency);
   action();
   toggle_cursor();
-  key_down[sc] = 0;
+  key_used(sc);
 }
 
 void blink() {
@@ -172,46 +170,31 @@ void blink() {
   call.image_shown = !call.image_shown;
 }
 
-// One step of a moving key; the flag is cleared unless Left Shift is held.
-void arrow(int sc, void (*move)()) {
-  if (!key_down[sc]) return;
-  move();
-  if (left_shift_up() == 1) key_down[sc] = 0;
-}
-
-// A key that acts once per press: its flag is cleared after the action.
-void once(int sc, void (*action)()) {
-  if (!key_down[sc]) return;
-  action();
-  key_down[sc] = 0;
-}
-
 }  // namespace
 
 void sheet_editor() {
   enter();
   while (!key_down[sc_esc]) {
-    arrow(sc_up, move_up);
-    arrow(sc_down, move_down);
-    arrow(sc_left, move_left);
-    arrow(sc_right, move_right);
+    on_step(sc_up, move_up);
+    on_step(sc_down, move_down);
+    on_step(sc_left, move_left);
+    on_step(sc_right, move_right);
     if (key_down[sc_space] || key_down[sc_enter]) {
       stamp(op_copy);
       // Held without Left Shift, Space and Enter stamp on every pass.
       if (left_shift_up() == 0) {
-        key_down[sc_space] = 0;
-        key_down[sc_enter] = 0;
+        keys_used({sc_space, sc_enter});
       }
     }
     if (key_down[sc_t]) stamp(op_transparent);
-    once(sc_o, [] { stamp(op_or); });
-    once(sc_x, [] { stamp(op_xor); });
-    once(sc_a, [] { stamp(op_and); });
-    once(sc_c, [] {
+    on_press(sc_o, [] { stamp(op_or); });
+    on_press(sc_x, [] { stamp(op_xor); });
+    on_press(sc_a, [] { stamp(op_and); });
+    on_press(sc_c, [] {
       pick_up_stamp();
       beep(2000);
     });
-    once(sc_u, [] {
+    on_press(sc_u, [] {
       undo();
       beep(2000);
       unsaved = 1;
@@ -222,11 +205,11 @@ void sheet_editor() {
     }
     if (key_down[sc_s]) with_dialog(save_dialog);
     if (key_down[sc_l]) with_dialog(load_dialog);
-    once(sc_1, [] {
+    on_press(sc_1, [] {
       read_palette(palette_memory);
       beep(2000);
     });
-    once(sc_2, [] {
+    on_press(sc_2, [] {
       load_palette(palette_memory);
       beep(3000);
     });
@@ -236,20 +219,20 @@ void sheet_editor() {
     if (key_down[sc_minus] && blink_ticks > 0) {
       beep(3000);
       blink_ticks--;
-      key_down[sc_minus] = 0;
+      key_used(sc_minus);
     }
     if (key_down[sc_equals] && blink_ticks < 50) {
       beep(2000);
       blink_ticks++;
-      key_down[sc_equals] = 0;
+      key_used(sc_equals);
     }
     if (key_down[sc_b] && marks_allowed()) {
       clear_marks();
       beep(4000);
-      key_down[sc_b] = 0;
+      key_used(sc_b);
     }
     blink();
-    if (left_shift_up() == 1) pc::delay_loop(20001);
+    pass_wait(20001);
   }
   leave();
 }

@@ -2,19 +2,19 @@
 // glyph sheet and the interface palette.
 #include <cstring>
 
+#include "base/keyboard.h"
+#include "base/state.h"
+#include "base/text.h"
+#include "base/timer.h"
 #include "files/files.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/pc.h"
 #include "shell/dialogs.h"
-#include "base/keyboard.h"
 #include "shell/program.h"
-#include "base/state.h"
-#include "base/text.h"
 
 namespace {
 
-constexpr uint16_t bios_data = 0x40, tick_byte = 0x6C;
 constexpr uint8_t title_ticks = 50;  // about 2.7 s of the 18.2 Hz timer
 
 // Without its interface files the editor cannot draw anything: back to text
@@ -30,13 +30,13 @@ constexpr uint8_t title_ticks = 50;  // about 2.7 s of the 18.2 Hz timer
 }  // namespace
 
 void load_interface() {
-  if (read_page_file(join_path(font_dir, "QZX31TIT.FNT"), screen_page) != 0)
+  if (read_page_file(join_path(font_dir, "QZX31TIT.FNT"), screen_page) != file_done)
     load_failed("\aQZX31TIT.FNT Load Error...\n");
   flush_keyboard();
-  pc::pokeb(bios_data, tick_byte, 0);
-  while (pc::peekb(bios_data, tick_byte) < title_ticks && peek_key() == 0) {
+  set_tick_byte(0);
+  while (tick_byte() < title_ticks && peek_key() == 0) {
   }
   clear_page(0);
-  if (read_page_file(join_path(font_dir, "QZX31.FNT"), font_page) != 0)
+  if (read_page_file(join_path(font_dir, "QZX31.FNT"), font_page) != file_done)
     load_failed("\aQZX31.FNT Load Error...\n");
 }

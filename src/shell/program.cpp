@@ -3,15 +3,15 @@
 
 #include <cstring>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "sheet/sheet.h"
 #include "shell/dialogs.h"
-#include "base/keyboard.h"
 #include "shell/main_screen.h"
-#include "base/state.h"
 
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
@@ -19,7 +19,7 @@ static bool start_dir_known;  // false when DOS could not report it
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
-int qzx_main() {
+void qzx_start() {
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
@@ -28,6 +28,10 @@ int qzx_main() {
   set_graphics_mode();
   install_keyboard();
   load_interface();
+}
+
+int qzx_main() {
+  qzx_start();
   draw_main_screen();
   for (;;) {
     main_loop();
@@ -48,22 +52,14 @@ int qzx_main() {
   return 0;
 }
 
-// A moving key acts once per press unless Left Shift is held, in which case
-// its flag stays set and it acts on every pass.
-static void step_key(int scan, void (*move)()) {
-  if (!key_down[scan]) return;
-  move();
-  if (left_shift_up()) key_down[scan] = 0;
-}
-
 void main_loop() {
   draw_cursor_mark();
   draw_table_mark();
   while (!(key_down[sc_alt] && key_down[sc_x])) {
-    step_key(sc_up, cursor_up);
-    step_key(sc_down, cursor_down);
-    step_key(sc_left, cursor_left);
-    step_key(sc_right, cursor_right);
+    on_step(sc_up, cursor_up);
+    on_step(sc_down, cursor_down);
+    on_step(sc_left, cursor_left);
+    on_step(sc_right, cursor_right);
     if (key_down[sc_space]) {
       // The first change of a run turns the file name to its unsaved style.
       const uint8_t was_unsaved = unsaved;
@@ -94,7 +90,7 @@ void main_loop() {
       show_file_name();
     }
     if (key_down[sc_f3]) {
-      convert_colour(get_pixel(int16_t(5 * cursor_x + 10), int16_t(5 * cursor_y + 33)));
+      convert_colour(get_pixel(sample_x(cursor_x), sample_y(cursor_y)));
       show_file_name();
     }
     if (key_down[sc_f4]) {

@@ -4,6 +4,9 @@
 #include <cstdint>
 
 int qzx_main();  // the editor's program entry; returns the exit status
+// The start-up up to the main screen: Ctrl-Break off, the start directory
+// remembered, graphics mode, the keyboard handler, the interface files.
+void qzx_start();
 void suppress_break(int flag);
 void main_loop();
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
 #include "base/state.h"
+#include "platform/machine.h"
 #include "shell/program.h"
 
 namespace {

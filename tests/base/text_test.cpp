@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "support/screen_fixture.h"
 #include "shell/program.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 
@@ -75,7 +75,7 @@ TEST_F(Text, GlyphsBlanksAndCharactersWithoutGlyphs) {
   for (const tc& c : cases) {
     fill_page(scratch_page, background);
     draw_text(c.text, 40, 50, scratch_page, op_transparent);
-    EXPECT_TRUE(snapshot(scratch_page) == c.want) << c.text;
+    EXPECT_TRUE(harness::same_page(snapshot(scratch_page), c.want)) << c.text;
   }
   EXPECT_EQ(draw_page, screen_page);
 }
@@ -88,7 +88,7 @@ TEST_F(Text, CopyPaintsTheWholeCellAndXorTwiceRestores) {
   draw_text("Q", 40, 50, scratch_page, op_xor);
   EXPECT_TRUE(shows_glyph('Q', 40, 50, background, op_xor, scratch_page));
   draw_text("Q", 40, 50, scratch_page, op_xor);
-  EXPECT_TRUE(snapshot(scratch_page) == page_image(320 * 200, background));
+  EXPECT_TRUE(harness::same_page(snapshot(scratch_page), page_image(320 * 200, background)));
 }
 
 // The pen wraps once its x is greater than 320, after the character that
@@ -117,7 +117,7 @@ TEST_F(Text, PenPastTheRightEdgeWrapsToTheNextLine) {
     };
     for (auto [ch, left] : c.glyphs) put(ch, left, 50);
     put(c.wrapped.first, c.wrapped.second, 58);
-    EXPECT_TRUE(snapshot(scratch_page) == want) << c.text;
+    EXPECT_TRUE(harness::same_page(snapshot(scratch_page), want)) << c.text;
   }
 }
 
@@ -127,7 +127,9 @@ TEST_F(Text, NumbersAreThreeDigitsWithLeadingZeros) {
     draw_number3(int16_t(v), 40, 50, scratch_page, op_transparent);
     char s[4];
     std::snprintf(s, sizeof s, "%03d", v);
-    EXPECT_TRUE(snapshot(scratch_page) == expected({{s[0], 0}, {s[1], 8}, {s[2], 16}})) << v;
+    EXPECT_TRUE(
+        harness::same_page(snapshot(scratch_page), expected({{s[0], 0}, {s[1], 8}, {s[2], 16}})))
+        << v;
   }
 }
 

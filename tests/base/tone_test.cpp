@@ -1,10 +1,10 @@
 // beep plays one short tone on the speaker and leaves it off.
 #include "base/tone.h"
 
+#include <gtest/gtest.h>
+
 #include "platform/machine.h"
 #include "platform/speaker_log.h"
-
-#include <gtest/gtest.h>
 
 namespace {
 

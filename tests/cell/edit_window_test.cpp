@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "cell/cell.h"
-#include "support/screen_fixture.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 

@@ -65,7 +65,7 @@ TEST_F(CellTools, EscPutsTheOldSizeBack) {
   with_keys(repeat("tap Left", 2) + "tap Down\ntap Left\ntap Esc\n", edit_size_dialog);
   EXPECT_EQ(cell_w, 32);
   EXPECT_EQ(cell_h, 32);
-  EXPECT_EQ(snapshot(0), before);
+  EXPECT_TRUE(harness::same_page(snapshot(0), before));
 }
 
 TEST_F(CellTools, ShiftingRightCellWTimesGivesTheCellBack) {
@@ -100,7 +100,7 @@ TEST_F(CellTools, EscAfterShiftsAndFlipsRestoresTheCell) {
   page_image before = snapshot(0);
   with_keys("tap Right\ntap Down\ntap Esc\n", shift_cell);
   with_keys("tap Left\ntap Up\ntap Esc\n", flip_cell);
-  EXPECT_EQ(snapshot(0), before);
+  EXPECT_TRUE(harness::same_page(snapshot(0), before));
   EXPECT_EQ(unsaved, 0);
 }
 
@@ -221,7 +221,7 @@ TEST(CellToolMoves, EscPutsBackTheWholeWindow) {
       fresh_cell(12, 8, grid);
       page_image before = snapshot(0);
       with_keys(std::string(c.keys) + "tap Esc\n", c.tool);
-      EXPECT_EQ(snapshot(0), before);
+      EXPECT_TRUE(harness::same_page(snapshot(0), before));
       EXPECT_EQ(unsaved, 0);
       EXPECT_EQ(key_down[sc_esc], 0);
     }
@@ -338,7 +338,7 @@ TEST_F(CellTools, KeySpeedEndsAndAcceptance) {
     EXPECT_EQ(key_down[sc_space], 0);
     EXPECT_EQ(key_down[sc_enter], 0);
     EXPECT_EQ(key_down[sc_k], 0);
-    EXPECT_EQ(snapshot(0), before);
+    EXPECT_TRUE(harness::same_page(snapshot(0), before));
     EXPECT_EQ(draw_page, screen_page);
     harness::keys(std::string("release ") + c.accept + "\nwait 100\n");
     pc::run_until(pc::now() + 200'000'000);
@@ -421,7 +421,7 @@ TEST_F(CellTools, NoMemoryOpensNothing) {
   for (void (*tool)() : {edit_size_dialog, shift_cell, flip_cell}) {
     page_image before = snapshot(0);
     tool();
-    EXPECT_EQ(snapshot(0), before);
+    EXPECT_TRUE(harness::same_page(snapshot(0), before));
   }
   EXPECT_EQ(unsaved, 0);
   key_down[sc_k] = 1;
@@ -431,7 +431,7 @@ TEST_F(CellTools, NoMemoryOpensNothing) {
   draw_cursor_mark();
   draw_table_mark();
   key_speed_dialog();
-  EXPECT_EQ(snapshot(0), unmarked);
+  EXPECT_TRUE(harness::same_page(snapshot(0), unmarked));
   EXPECT_EQ(key_down[sc_k], 1);
   EXPECT_EQ(key_delay, 30);
 }

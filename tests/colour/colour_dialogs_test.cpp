@@ -2,10 +2,10 @@
 // convert and transparent colour.
 #include <gtest/gtest.h>
 
+#include "base/text.h"
 #include "colour/colour.h"
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
-#include "base/text.h"
 #include "tools_fixture.h"
 
 using namespace tools;
@@ -35,7 +35,7 @@ TEST_F(ColourDialogs, EscLeavesEverythingAsItWas) {
   EXPECT_EQ(cur_color, 0);
   EXPECT_EQ(table_col, 0);
   EXPECT_EQ(table_row, 0);
-  EXPECT_EQ(snapshot(0), before);
+  EXPECT_TRUE(harness::same_page(snapshot(0), before));
 }
 
 TEST_F(ColourDialogs, RgbChangeStepsClampsAndRestoresOnEsc) {
@@ -65,7 +65,7 @@ TEST_F(ColourDialogs, RgbChangeEnterKeepsTheEntryAndMarksUnsaved) {
   with_keys("tap Right\ntap Right\ntap Enter\n", [] { rgb_change(7); });
   EXPECT_EQ(pc::dac_entry(7, 0), 12);
   EXPECT_EQ(unsaved, 1);
-  EXPECT_EQ(snapshot(0), before);  // the window is gone again
+  EXPECT_TRUE(harness::same_page(snapshot(0), before));  // the window is gone again
 }
 
 TEST_F(ColourDialogs, ClearColourFillsTheWholeCellAndKeepsTheGrid) {
@@ -140,7 +140,7 @@ TEST_F(ColourDialogs, TransparentColourRepaintsTheGlyphBackgrounds) {
   select_draw_page(screen_page);
   draw_rect(0, 100, 100, 110, 24, 1, op_copy);
   draw_text("AZ09[?", 2, 102, screen_page, op_transparent);
-  EXPECT_EQ(snapshot(0), text_before);
+  EXPECT_TRUE(harness::same_page(snapshot(0), text_before));
 }
 
 TEST_F(ColourDialogs, TransparentStampSkipsTheNewTransparentColour) {
@@ -310,7 +310,7 @@ TEST_F(ColourDialogs, ToolMarkersAreKeptByAConfirmOnly) {
     EXPECT_TRUE(panel);
     EXPECT_EQ(t.pos->col, 3);
     EXPECT_EQ(t.pos->row, 2);
-    EXPECT_TRUE(snapshot(0) == before);
+    EXPECT_TRUE(harness::same_page(snapshot(0), before));
     key_down[sc_esc] = 0;
   }
 }
@@ -408,7 +408,7 @@ TEST_F(ColourDialogs, NoMemoryLeavesTheScreenAsBefore) {
     page_image before = snapshot(0);
     key_down[t.key] = 1;
     t.open();
-    EXPECT_EQ(snapshot(0), before);
+    EXPECT_TRUE(harness::same_page(snapshot(0), before));
     EXPECT_EQ(key_down[t.key], 1);
     key_down[t.key] = 0;
   }

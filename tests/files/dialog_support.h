@@ -8,12 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "files_fixture.h"
-#include "platform/dos.h"
-#include "sheet/sheet.h"
 #include "base/keyboard.h"
 #include "base/state.h"
 #include "base/text.h"
+#include "files_fixture.h"
+#include "platform/dos.h"
+#include "sheet/sheet.h"
 
 namespace files_test {
 

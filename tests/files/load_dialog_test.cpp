@@ -59,7 +59,7 @@ TEST_F(LoadDialog, PagesThroughTwentyEntries) {
   expect_list_box(list, 0, 3);  // Home keeps the row: entry 3 selected
   EXPECT_TRUE(same_area(*home.page, 71, 107, 234, 159));
   EXPECT_EQ(home.at(245, thumb_top(0, 3, 20)), 27);
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, BrowsingKeysAndTheFlagsOfKeysThatCannotAct) {
@@ -92,7 +92,7 @@ TEST_F(LoadDialog, BrowsingKeysAndTheFlagsOfKeysThatCannotAct) {
     expect_list_box(list, c.d, c.r);
     EXPECT_TRUE(same_area(*shown.page, 71, 107, 234, 159));
     EXPECT_EQ(shown.at(245, thumb_top(c.d, c.r, int(list.size()))), 27);
-    EXPECT_EQ(snapshot(1), sheet);
+    EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   }
 }
 
@@ -164,7 +164,7 @@ TEST_F(LoadDialog, LoadsTheChosenFile) {
     run_modal(harness::keys(std::string("wait 100\n") + (c.pcx ? "tap Right\n" : "") +
                             "tap Enter\nwait 100\ntap Down\ntap Enter\n"),
               [&] { did = load_dialog(); });
-    EXPECT_EQ(snapshot(1), picture);
+    EXPECT_TRUE(harness::same_page(snapshot(1), picture));
     EXPECT_EQ(dac(), test_palette());
     EXPECT_EQ(std::string(file_name), list[1].name);
     EXPECT_EQ(unsaved, 0);
@@ -185,7 +185,7 @@ TEST_F(LoadDialog, DeletesAfterRightAndEnter) {
   EXPECT_TRUE(std::filesystem::exists(host("KEEP.QZX")));
   expect_list_box(dos_listing("*.qzx"), 0, 0);  // listed again, first entry selected
   EXPECT_TRUE(same_area(*after.page, 71, 107, 234, 159));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, DeleteAnsweredNoOrRefused) {
@@ -267,7 +267,7 @@ TEST_F(LoadDialog, DelOnFilesOnlyAndWhileHeld) {
   EXPECT_TRUE(same_area(*asking.page, 168, 120, 215, 126));
   EXPECT_FALSE(std::filesystem::exists(host("X.PCX")));
   EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   // A 2000 Hz tone before each opening: twice while held, once more.
   std::vector<long> tones;
   for (const pc::tone& tone : pc::tone_log()) tones.push_back(std::lround(tone.hz / 100) * 100);
@@ -298,7 +298,7 @@ TEST_F(LoadDialog, FailedLoadTakesTheNameAndReportsTheFailure) {
   EXPECT_NE(did, 0);
   EXPECT_NE(did, dialog_closed);
   EXPECT_EQ(dac(), test_palette(6));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, NoMemoryNoDialog) {
@@ -317,7 +317,7 @@ TEST_F(LoadDialog, NoMemoryNoDialog) {
   pc::set_host(nullptr);
   EXPECT_EQ(bell.bells, 0);
   EXPECT_TRUE(std::filesystem::exists(host("X.QZX")));
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
 }
 
 TEST_F(LoadDialog, EditorExitPutsTheStartDirectoryBack) {

@@ -36,7 +36,7 @@ TEST_F(PageFile, WritesMagicPaletteAndPlanesAndReadsThemBack) {
   fill_page(1, 0);
   load_palette(test_palette(9).data());
   EXPECT_EQ(read_page_file("sheet.qzx", 1), 0);
-  EXPECT_EQ(snapshot(1), written);
+  EXPECT_TRUE(harness::same_page(snapshot(1), written));
   EXPECT_EQ(dac(), pal);
   EXPECT_EQ(dos::largest_free_block(), free_before);  // buffers released
 }
@@ -132,7 +132,7 @@ TEST_F(PageFile, PlaneBufferWithoutRoomForThePalette) {
   load_palette(test_palette(2).data());
   memory_hold hold(1000);  // the 16,000-byte plane buffer and nothing more
   EXPECT_EQ(read_page_file("OLD.QZX", 1), -3);
-  EXPECT_EQ(snapshot(1), pixels(64000, 0x66));
+  EXPECT_TRUE(harness::same_page(snapshot(1), pixels(64000, 0x66)));
   EXPECT_EQ(dac(), test_palette(2));
   EXPECT_EQ(write_page_file("OLD.QZX", 1), -20);
   EXPECT_EQ(harness::read_file(host("OLD.QZX")), file);

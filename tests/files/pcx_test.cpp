@@ -105,7 +105,7 @@ TEST_F(Pcx, WrittenFileReadsBackExactly) {
   load_palette(test_palette(11).data());
   EXPECT_EQ(read_pcx("sheet.pcx", 1, op_copy), 0);
   EXPECT_EQ(draw_page, 2);
-  EXPECT_EQ(snapshot(1), written);
+  EXPECT_TRUE(harness::same_page(snapshot(1), written));
   EXPECT_EQ(dac(), test_palette());
   EXPECT_EQ(dos::largest_free_block(), free_before);
 }
@@ -169,7 +169,7 @@ TEST_F(Pcx, RejectedFilesChangeNothing) {
     uint16_t free_before = dos::largest_free_block();
     EXPECT_EQ(read_pcx("BAD.PCX", 1, op_copy), c.status);
     EXPECT_EQ(dos::largest_free_block(), free_before);
-    EXPECT_EQ(snapshot(1), pixels(64000, 0x44));
+    EXPECT_TRUE(harness::same_page(snapshot(1), pixels(64000, 0x44)));
     EXPECT_EQ(dac(), test_palette(7));
     EXPECT_EQ(draw_page, 0);
   }
@@ -230,7 +230,7 @@ TEST_F(Pcx, NotEnoughMemoryForABuffer) {
     load_palette(test_palette(2).data());
     memory_hold hold(c.paragraphs);
     EXPECT_EQ(read_pcx("OLD.PCX", 1, op_copy), -4);
-    EXPECT_EQ(snapshot(1), pixels(64000, 0x66));
+    EXPECT_TRUE(harness::same_page(snapshot(1), pixels(64000, 0x66)));
     EXPECT_EQ(dac(), test_palette(2));
     EXPECT_EQ(write_pcx("OLD.PCX", 1), c.write_status);
     EXPECT_EQ(harness::read_file(host("OLD.PCX")), old);
@@ -282,7 +282,7 @@ TEST_F(Pcx, ReadersOfOtherProgramsSeeTheSamePicture) {
                 "open(sys.argv[3], 'wb').write(bytes(im.getpalette()[:768]))\n",
                 in + " " + quoted(host("pil.idx")) + " " + quoted(host("pil.pal"))));
     bytes idx = file_bytes(host("pil.idx")), pal = file_bytes(host("pil.pal"));
-    EXPECT_TRUE(idx == snapshot(1)) << "Pillow indices";
+    EXPECT_TRUE(harness::same_page(snapshot(1), idx)) << "Pillow indices";
     std::vector<uint8_t> times4 = test_palette();
     for (auto& v : times4) v = uint8_t(v * 4);
     EXPECT_TRUE(pal == times4) << "Pillow palette";
@@ -410,7 +410,7 @@ TEST_F(Pcx, OtherDepthsFromOtherProgramsAreRefused) {
     fill_page(1, 0x66);
     load_palette(test_palette(2).data());
     EXPECT_EQ(read_pcx("T.PCX", 1, op_copy), c.status);
-    EXPECT_EQ(snapshot(1), pixels(64000, 0x66));
+    EXPECT_TRUE(harness::same_page(snapshot(1), pixels(64000, 0x66)));
     EXPECT_EQ(dac(), test_palette(2));
   }
 }

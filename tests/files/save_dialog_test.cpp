@@ -42,7 +42,7 @@ TEST_F(SaveDialog, NameEntryRulesAndEscKeepingTheName) {
     EXPECT_EQ(did, dialog_closed);  // nothing written: the sheet editor keeps its marks
     EXPECT_EQ(mark_count, 3);
     EXPECT_EQ(files_in_dir(), 0);
-    EXPECT_EQ(snapshot(1), sheet);
+    EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
     EXPECT_EQ(draw_page, 1);
     EXPECT_EQ(key_down[sc_esc], 0);
   }
@@ -71,11 +71,11 @@ TEST_F(SaveDialog, SavesTheSheetInTheChosenFormat) {
     EXPECT_EQ(unsaved, 0);
     EXPECT_EQ(did, 0);  // written: the sheet editor empties its marks
     EXPECT_EQ(mark_count, 3);
-    EXPECT_EQ(snapshot(1), sheet);
+    EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
     ASSERT_EQ(files_in_dir(), 1);
     fill_page(2, 0);
     EXPECT_EQ(c.pcx ? read_pcx(c.file, 2, op_copy) : read_page_file(c.file, 2), 0);
-    EXPECT_EQ(snapshot(2), sheet);
+    EXPECT_TRUE(harness::same_page(snapshot(2), sheet));
 
     // While the name was typed the free space stood right-aligned.
     uint32_t free_bytes = disk_free_bytes(0);
@@ -121,7 +121,7 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
   // A write was tried and failed: reported, so the sheet editor empties its marks.
   EXPECT_NE(did, 0);
   EXPECT_NE(did, dialog_closed);
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   EXPECT_EQ(harness::read_file(host("BAD.QZX")), "old drawing");
   EXPECT_EQ(files_in_dir(), 1);
 }
@@ -132,7 +132,7 @@ TEST_F(SaveDialog, NoMemoryNoDialog) {
   int16_t did = 0;
   run_modal(harness::keys("wait 100\ntap Enter\ntap Enter\n"), [&] { did = save_dialog(); });
   EXPECT_EQ(did, dialog_closed);
-  EXPECT_EQ(snapshot(1), sheet);
+  EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
   EXPECT_EQ(files_in_dir(), 0);
 }
 

@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "base/state.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "base/state.h"
 #include "shell/program.h"
 
 // Once per run: a private directory and a machine in graphics mode.

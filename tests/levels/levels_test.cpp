@@ -108,7 +108,8 @@ std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<
       fs::path target = file.parent_path() / m[1].str();
       if (!fs::exists(target)) target = root / "src" / m[1].str();
       if (!fs::exists(target)) continue;
-      const level* to = level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
+      const level* to =
+          level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
       if (to == nullptr || to == from) continue;
       if (from == nullptr || from->uses.count(to->name) == 0)
         wrong.push_back(rel + ":" + std::to_string(n) + ": " + (from ? from->name : "?") + " -> " +
@@ -154,8 +155,8 @@ TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
   ASSERT_TRUE(error.empty()) << error;
   ASSERT_EQ(levels.size(), 4u);
   EXPECT_EQ(joined(wrong_includes(root, levels)),
-            "src/low/wrong.cpp:3: low -> high\n"
-            "src/side/wrong.cpp:4: side -> mid\n");
+            "src/low/wrong.cpp:2: low -> high\n"
+            "src/side/wrong.cpp:3: side -> mid\n");
 }
 
 }  // namespace

@@ -119,11 +119,11 @@ TEST_F(SheetAnimation, EscPutsTheSheetBackWithItsMarks) {
   page_image want = painted_picture();
   xor_mark(want, 0, 0, 0);
   xor_mark(want, 1, 96, 80);
-  ASSERT_TRUE(snapshot(sheet_page) == want);
+  ASSERT_TRUE(harness::same_page(snapshot(sheet_page), want));
   // Esc and Enter are consumed while still held.
   EXPECT_EQ(animate("wait 700\npress Enter\ntap Esc 300\nrelease Enter\n"), 0);
-  EXPECT_TRUE(snapshot(sheet_page) == want);
-  EXPECT_TRUE(snapshot(scratch_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
+  EXPECT_TRUE(harness::same_page(snapshot(scratch_page), painted_picture()));
   EXPECT_EQ(draw_page, sheet_page);
   EXPECT_EQ(mark_count, 2);
 }
@@ -198,8 +198,8 @@ TEST_F(SheetAnimation, WithoutMemoryForThePanelNothingOpens) {
   const page_image before = snapshot(sheet_page);
   harness::exhaust_memory();
   animate("");
-  EXPECT_TRUE(snapshot(sheet_page) == before);
-  EXPECT_TRUE(snapshot(scratch_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), before));
+  EXPECT_TRUE(harness::same_page(snapshot(scratch_page), painted_picture()));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ TEST_F(SheetKeys, HeldStampKeysRepeatAsTheirFlagRulesSay) {
     } else {
       EXPECT_EQ(stamps, 1);
     }
-    EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   }
 }
 
@@ -56,7 +56,7 @@ TEST_F(SheetKeys, HeldArrowsStepOnEveryPassOnlyWithLeftShift) {
       if (!shift) {
         EXPECT_EQ(std::abs(sheet_x - 64) + std::abs(sheet_y - 64), 4);
       }
-      EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+      EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
     }
   }
 }
@@ -110,7 +110,7 @@ TEST_F(SheetKeys, TheStampImageBlinksInsideTheFrame) {
   EXPECT_GT(*seen_shown, 0);
   EXPECT_GT(*seen_hidden, 0);
   EXPECT_EQ(*seen_other, 0);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 // Keys whose flag is cleared only when they acted: ignored, a held key's flag

@@ -31,18 +31,18 @@ TEST_F(SheetMarks, AFreedSlotWaitsUntilTheCountComesBack) {
   m(0, 0);
   m(32, 0);
   m(64, 0);
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
   m(32, 0);  // removes slot 1
   m(96, 0);  // takes slot 3, not 1
   EXPECT_EQ(mark_count, 4);
   EXPECT_EQ(
       slots(),
       (std::vector<P>{{0, 0}, none, {64, 0}, {96, 0}, none, none, none, none, none, none, none}));
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
   clear_marks();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 TEST_F(SheetMarks, TenHandedOutSlotsTakeNoMoreUntilN) {
@@ -59,7 +59,7 @@ TEST_F(SheetMarks, TenHandedOutSlotsTakeNoMoreUntilN) {
   m(0, 100);
   EXPECT_EQ(slots()[9], P(0, 100));
   EXPECT_EQ(mark_count, 10);
-  EXPECT_TRUE(snapshot(sheet_page) == with_marks());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), with_marks()));
 }
 
 TEST_F(SheetMarks, RemoveLastSkipsFreedSlots) {
@@ -73,7 +73,7 @@ TEST_F(SheetMarks, RemoveLastSkipsFreedSlots) {
   remove_last_mark();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   remove_last_mark();  // an empty list stays empty
   EXPECT_EQ(mark_count, 0);
   m(8, 8);  // and the next mark takes slot 0
@@ -87,7 +87,7 @@ TEST_F(SheetMarks, EmptyingForTheFileDialogsDrawsNothing) {
   empty_mark_list();
   EXPECT_EQ(mark_count, 0);
   EXPECT_EQ(slots(), std::vector<P>(11, none));
-  EXPECT_TRUE(snapshot(sheet_page) == drawn);
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), drawn));
 }
 
 TEST_F(SheetMarks, OverlapMeansSharingAPixel) {
@@ -124,13 +124,13 @@ TEST_F(SheetMarks, CursorOnAMarkShowsNeitherOutline) {
   page_image want = painted_picture();
   xor_stamp(want, 64, 32);
   xor_digit(want, 0, 66, 34);
-  EXPECT_TRUE(seen_on == want);
+  EXPECT_TRUE(harness::same_page(seen_on, want));
   want = painted_picture();
   xor_mark(want, 0, 64, 32);
   xor_stamp(want, 68, 32);
   xor_frame(want, 68, 32, 16, 16);
-  EXPECT_TRUE(seen_off == want);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(seen_off, want));
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 // S hides the cursor and the marks around the save dialog and shows them
@@ -148,9 +148,9 @@ TEST_F(SheetMarks, ACancelledSaveShowsTheMarksAgain) {
   xor_mark(want, 0, 0, 0);
   xor_stamp(want, 20, 0);
   xor_frame(want, 20, 0, 16, 16);
-  EXPECT_TRUE(seen == want);
+  EXPECT_TRUE(harness::same_page(seen, want));
   EXPECT_EQ(count, 1);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
 }
 
 // A file written by S or read by L empties the list while the overlays are
@@ -173,7 +173,7 @@ TEST_F(SheetMarks, ASaveOrLoadEmptiesTheList) {
     run_sheet("tap M\n" + times(5, "tap Right") + c.keys + "tap Esc\n");
     EXPECT_EQ(mark_count, 0);
     EXPECT_EQ(mark_x[0], -1);
-    EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   }
   EXPECT_EQ(std::filesystem::file_size(dir.path + "/t.qzx"), 12u + 768u + 64000u);
 }
@@ -199,7 +199,7 @@ TEST_F(SheetMarks, NoMarksWithACellDimensionOfFour) {
     page_image want = painted_picture();
     for (int y = 0; y < cell_h; y++)
       for (int x = 0; x < cell_w; x++) want[y * 320 + x] = uint8_t(stamp_pixel(x, y));
-    EXPECT_TRUE(snapshot(sheet_page) == want);
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
     // With marks allowed: M (2000), N removing it (3000), B on an empty list
     // (4000), and V opened the animation, which took the first Esc.
     if (c.marks) {

@@ -27,7 +27,7 @@ TEST(SheetReplay, PickUpAndStampAfterALoad) {
   page_image want = painted_picture();
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) want[(32 + y) * 320 + x] = uint8_t(picture(64 + x, 32 + y));
-  EXPECT_TRUE(page_image(dump.begin() + 64000, dump.begin() + 128000) == want);
+  EXPECT_TRUE(harness::same_page(page_image(dump.begin() + 64000, dump.begin() + 128000), want));
   // The scratch page was cleared on Esc; since then the main loop has only
   // composed its status numbers there.
   for (int y = 0; y < 200; y++)

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "graphics/graphics.h"
 #include "platform/machine.h"
 #include "platform/speaker_log.h"
 #include "sheet/sheet.h"
-#include "base/keyboard.h"
-#include "base/state.h"
 #include "support/harness.h"
 
 namespace sheet_test {

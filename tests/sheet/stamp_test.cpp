@@ -33,8 +33,8 @@ TEST_F(SheetStamp, CursorWrapsAtEachEdgeOfTheSheet) {
     page_image want = pic;
     xor_stamp(want, c.want_x, c.want_y);
     xor_frame(want, c.want_x, c.want_y, cell_w, cell_h);
-    EXPECT_TRUE(seen == want);
-    EXPECT_TRUE(snapshot(sheet_page) == pic);
+    EXPECT_TRUE(harness::same_page(seen, want));
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), pic));
   }
 }
 
@@ -78,7 +78,7 @@ TEST_F(SheetStamp, RasterOpsCombineTheStampWithTheSheet) {
       for (int x = 0; x < 32; x++)
         want[(32 + y) * 320 + 64 + x] =
             uint8_t(c.result(picture(64 + x, 32 + y), stamp_pixel(x, y)));
-    EXPECT_TRUE(snapshot(sheet_page) == want);
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
   }
 }
 
@@ -114,7 +114,7 @@ TEST_F(SheetStamp, AStampOverAMarkIsRefused) {
     if (!c.refused)
       for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) want[(c.y + y) * 320 + c.x + x] = uint8_t(stamp_pixel(x, y));
-    EXPECT_TRUE(snapshot(sheet_page) == want);
+    EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
     std::vector<int> want_tones = {2000};
     if (c.refused) want_tones.push_back(1000);
     EXPECT_EQ(tones(), want_tones);
@@ -132,8 +132,8 @@ TEST_F(SheetStamp, PickUpCopiesARegionWithoutTheOverlays) {
   page_image want = painted_picture();
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) want[(40 + y) * 320 + 96 + x] = uint8_t(picture(32 + x, 40 + y));
-  EXPECT_TRUE(snapshot(sheet_page) == want);
-  EXPECT_TRUE(snapshot(screen_page) == screen);
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), want));
+  EXPECT_TRUE(harness::same_page(snapshot(screen_page), screen));
   EXPECT_EQ(tones(), (std::vector<int>{2000, 2000}));
 }
 
@@ -147,8 +147,8 @@ TEST_F(SheetStamp, UndoBringsBackTheSheetAndPaletteOfEntry) {
   page_image want = painted_picture();
   xor_stamp(want, 4, 0);
   xor_frame(want, 4, 0, 32, 32);
-  EXPECT_TRUE(seen == want);  // the cursor is back after U
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(seen, want));  // the cursor is back after U
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   uint8_t now[768];
   read_palette(now);
   EXPECT_TRUE(std::equal(now, now + 768, entry_palette));
@@ -179,7 +179,7 @@ TEST_F(SheetStamp, TakingTheCellFillsPreviewAndEditWindow) {
   EXPECT_EQ(draw_page, screen_page);
   for (int i = 0; i < 10; i++) EXPECT_EQ(mark_x[i], -1);
   EXPECT_EQ(mark_count, 0);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   for (int y = 0; y < cell_h; y++)
     for (int x = 0; x < cell_w; x++) {
       const int want = picture(64 + x, 32 + y);
@@ -201,8 +201,8 @@ TEST_F(SheetStamp, EscLeavesAClearedScratchPageAndNoOverlays) {
   sheet_x = 64;
   sheet_y = 32;
   run_sheet("tap M\ntap Right\ntap M\ntap Down\ntap M\nwait 100\ntap Esc\n");
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
-  EXPECT_TRUE(snapshot(scratch_page) == page_image(320 * 200, 0));
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
+  EXPECT_TRUE(harness::same_page(snapshot(scratch_page), page_image(320 * 200, 0)));
   EXPECT_EQ(draw_page, screen_page);
   EXPECT_EQ(mark_count, 0);
 }

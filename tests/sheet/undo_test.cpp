@@ -26,7 +26,8 @@ TEST_F(SheetUndo, AfterAnimationUndoGoesBackToWhenVWasPressed) {
   run_sheet("tap X\ntap M\ntap V\nwait 300\ntap Esc\nwait 100\n" + times(8, "tap Right") +
             "tap X\ntap U\nwait 100\ntap Esc\n");
   EXPECT_EQ(sheet_x, 32);
-  EXPECT_TRUE(snapshot(sheet_page) == with_stamp(painted_picture(), 0, 0, xor_op));
+  EXPECT_TRUE(
+      harness::same_page(snapshot(sheet_page), with_stamp(painted_picture(), 0, 0, xor_op)));
 }
 
 // U after loading a page image file: the picture and palette from before.
@@ -47,7 +48,7 @@ TEST_F(SheetUndo, AfterALoadUndoBringsBackPictureAndPalette) {
       "tap X\ntap L\nwait 200\ntap Enter\nwait 300\ntap Down\ntap Enter\nwait 400\n"
       "tap U\nwait 100\ntap Esc\n");
   EXPECT_TRUE(loaded);
-  EXPECT_TRUE(snapshot(sheet_page) == painted_picture());
+  EXPECT_TRUE(harness::same_page(snapshot(sheet_page), painted_picture()));
   uint8_t now[768];
   read_palette(now);
   EXPECT_TRUE(std::equal(now, now + 768, original));
@@ -63,7 +64,8 @@ TEST_F(SheetUndo, AStampBesideAnEightPixelMarkKeepsItsPixels) {
   sheet_y = 32;
   run_sheet("tap M\ntap Right\ntap Right\ntap Space\nwait 100\ntap Esc\n");
   ASSERT_EQ(sheet_x, 72);
-  EXPECT_TRUE(snapshot(sheet_page) == with_stamp(painted_picture(), 72, 32, copy_op));
+  EXPECT_TRUE(
+      harness::same_page(snapshot(sheet_page), with_stamp(painted_picture(), 72, 32, copy_op)));
 }
 
 }  // namespace

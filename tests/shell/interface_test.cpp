@@ -7,9 +7,9 @@
 
 #include "platform/pc.h"
 #include "platform/vga.h"
-#include "support/screen_fixture.h"
 #include "shell/dialogs.h"
 #include "shell/program.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 

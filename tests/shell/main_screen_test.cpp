@@ -122,7 +122,7 @@ TEST_F(MainScreen, FileNameInBothStyles) {
   page_image once = snapshot(0);
   EXPECT_TRUE(shows_text("ABCDEFGH", 254, 43, 24, op_xor));
   show_file_name();  // cleared first, so the same picture again
-  EXPECT_TRUE(snapshot(0) == once);
+  EXPECT_TRUE(harness::same_page(snapshot(0), once));
   std::strcpy(file_name, "");
   show_file_name();
   for (int y = 43; y <= 49; y++)

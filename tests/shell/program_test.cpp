@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "cell/cell.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
-#include "base/state.h"
 #include "support/harness.h"
 
 namespace {

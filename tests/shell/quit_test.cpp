@@ -3,8 +3,8 @@
 
 #include <cmath>
 
-#include "support/screen_fixture.h"
 #include "shell/dialogs.h"
+#include "support/screen_fixture.h"
 
 using namespace screen;
 
@@ -54,7 +54,7 @@ TEST_F(Quit, AnswersAndTheButtonsOnTheWay) {
     EXPECT_EQ(answer, c.want);
     EXPECT_EQ(seen, c.selected);
     EXPECT_TRUE(question);
-    EXPECT_TRUE(snapshot(0) == before);
+    EXPECT_TRUE(harness::same_page(snapshot(0), before));
     EXPECT_EQ(draw_page, screen_page);
   }
 }
@@ -75,7 +75,7 @@ TEST_F(Quit, WithoutMemoryForItsBlockItQuitsAtOnce) {
   harness::exhaust_memory();
   page_image before = snapshot(0);
   EXPECT_EQ(confirm_quit(), 0);
-  EXPECT_TRUE(snapshot(0) == before);
+  EXPECT_TRUE(harness::same_page(snapshot(0), before));
 }
 
 // Whole runs: a plot makes the work unsaved, then Alt+X asks.
@@ -86,7 +86,7 @@ TEST(QuitRun, NoGoesBackToEditingWithTheMarksRedrawn) {
   ASSERT_EQ(harness::run("wait 3000\ntap Space\nwait 700\n"), 124);
   page_image editing = snapshot(0);
   ASSERT_EQ(harness::run(std::string(plot_then_alt_x) + "tap Enter\nwait 200\n"), 124);
-  EXPECT_TRUE(snapshot(0) == editing);
+  EXPECT_TRUE(harness::same_page(snapshot(0), editing));
   EXPECT_TRUE(outline_is(8, 31, 13, 36, 15));
   EXPECT_TRUE(outline_is(184, 66, 192, 74, 15));
 }

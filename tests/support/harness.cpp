@@ -1,24 +1,24 @@
-// The editor's start-up run piece by piece on a fresh machine, scripted keys
-// on its clock, and throw-away host directories for tests.
+// The editor's own start-up on a fresh machine, scripted keys on its clock,
+// page comparisons, and throw-away host directories for tests.
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/dos_host.h"
-#include "shell/dialogs.h"
-#include "base/keyboard.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
-#include "base/state.h"
 
 namespace harness {
 
@@ -60,13 +60,10 @@ void boot(bool main_screen, uint32_t memory_kb) {
   std::memset(font_dir, 0, sizeof font_dir);
   std::memcpy(font_dir, dir.data(), dir.size());
 
-  suppress_break(1);
-  set_graphics_mode();
-  install_keyboard();
   auto active = std::make_shared<bool>(true);
   pc::schedule(pc::now(), [active] { title_key(active); });
   try {
-    load_interface();
+    qzx_start();
   } catch (const pc::program_exit& e) {
     FAIL() << "the interface files did not load (status " << e.status << ") from " << font_dir;
   }
@@ -125,6 +122,26 @@ page_image snapshot(int page) {
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++) p[y * 320 + x] = pc::page_pixel(page, x, y);
   return p;
+}
+
+::testing::AssertionResult same_page(const page_image& shown, const page_image& want) {
+  if (shown.size() != want.size())
+    return ::testing::AssertionFailure()
+           << "pages of " << shown.size() << " and " << want.size() << " pixels";
+  size_t count = 0, first = 0;
+  int x1 = 320, y1 = 200, x2 = -1, y2 = -1;
+  for (size_t i = 0; i < shown.size(); i++) {
+    if (shown[i] == want[i]) continue;
+    if (count++ == 0) first = i;
+    const int x = int(i % 320), y = int(i / 320);
+    x1 = std::min(x1, x), x2 = std::max(x2, x);
+    y1 = std::min(y1, y), y2 = std::max(y2, y);
+  }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure()
+         << count << " pixels differ, within (" << x1 << ", " << y1 << ") to (" << x2 << ", " << y2
+         << "); the first at (" << first % 320 << ", " << first / 320 << ") is "
+         << int(shown[first]) << ", expected " << int(want[first]);
 }
 
 int run(const std::string& script, const replay::options& opt) {

@@ -1,6 +1,8 @@
 // Running the real editor code on a fresh emulated PC inside a test.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,9 +16,9 @@ namespace harness {
 // Host directory of this build's generated interface files.
 std::string font_dir_host();
 
-// Fresh machine and editor state, then the editor's own start-up up to the
-// main screen: graphics mode, keyboard handler, interface files (the title
-// wait cut short), and the main screen when `main_screen` is true.
+// Fresh machine and editor state, then the editor's own start-up routine,
+// qzx_start (the title wait cut short by a key), and the main screen when
+// `main_screen` is true.
 void boot(bool main_screen = true, uint32_t memory_kb = 400);
 
 // Schedule script lines (the qzx-replay format) to start `delay_ms` from now;
@@ -46,6 +48,11 @@ void exhaust_memory();
 // A page as 320 x 200 pixel indices, row-major.
 using page_image = std::vector<uint8_t>;
 page_image snapshot(int page);
+
+// Whole pages compared: on a difference the failure says how many pixels
+// differ, their bounding box, and the first one (in row order) with both
+// values. Used for every whole-page check.
+::testing::AssertionResult same_page(const page_image& shown, const page_image& want);
 
 // A whole run as qzx-replay does it (see replay::run).
 int run(const std::string& script, const replay::options& opt = {});

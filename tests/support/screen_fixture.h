@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "base/keyboard.h"
+#include "base/state.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
 #include "platform/machine.h"
-#include "base/keyboard.h"
-#include "base/state.h"
 #include "support/harness.h"
 
 namespace screen {

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <filesystem>
 
+#include "base/state.h"
 #include "frontend/replay/replay.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
-#include "base/state.h"
 
 namespace replay {
 

@@ -1,11 +1,12 @@
-// The test harness's start-up: the title wait is cut short and leaves no
-// key behind for the routine under test.
+// The test harness: its start-up (the title wait is cut short and leaves no
+// key behind for the routine under test), its key scripts, and its page
+// comparison.
 #include "support/harness.h"
 
 #include <gtest/gtest.h>
 
-#include "platform/machine.h"
 #include "base/keyboard.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -36,6 +37,21 @@ TEST(Harness, KeysRunOnTheMachineClock) {
   pc::run_until(end);
   EXPECT_EQ(key_down[1].v, 0);
   EXPECT_EQ(key_down[72].v, 0);
+}
+
+TEST(Harness, APageDifferenceSaysHowManyWhereAndTheFirst) {
+  harness::page_image want(320 * 200, 7), shown = want;
+  EXPECT_TRUE(harness::same_page(shown, want));
+  shown[5 * 320 + 300] = 9;  // (300, 5)
+  shown[40 * 320 + 2] = 0;   // (2, 40)
+  shown[41 * 320 + 3] = 1;   // (3, 41)
+  const ::testing::AssertionResult r = harness::same_page(shown, want);
+  EXPECT_FALSE(r);
+  EXPECT_STREQ(r.message(),
+               "3 pixels differ, within (2, 5) to (300, 41); the first at (300, 5) is 9, "
+               "expected 7");
+  EXPECT_STREQ(harness::same_page(shown, harness::page_image(10)).message(),
+               "pages of 64000 and 10 pixels");
 }
 
 }  // namespace

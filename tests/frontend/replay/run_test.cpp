@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "base/state.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "base/state.h"
 #include "support/harness.h"
 
 namespace {
