@@ -9,7 +9,8 @@ machine):
   key to canvas: from an arrow key's keydown to the browser frame that drew
                  the changed picture;
   idle CPU:      the CPU time of the tab's renderer process, and of the whole
-                 browser, over 10 s of the editor idling on its main screen.
+                 browser, over 10 s of the editor idling on its main screen, and
+                 how far the PC's clock went in that time.
 
 usage: web_bench.py WEB_DIR [RUNS]
 """
@@ -119,16 +120,20 @@ def key_latencies(browser, n=20):
 
 
 def idle_cpu(browser, seconds=10):
-    """(% of a core of the renderer, % of the whole browser) while idle."""
+    """(% of a core of the renderer, % of the whole browser, virtual seconds
+    per wall second) while idle."""
     procs = descendants(browser.driver.service.process.pid)
     renderers = [p for p, cmd in procs.items() if "--type=renderer" in cmd]
+    clock = "return [performance.now(), Module._qzx_virtual_ms()]"
     t0 = {p: cpu_seconds(p) for p in procs}
     w0 = time.time()
+    page0, virt0 = browser.js(clock)
     time.sleep(seconds)
+    page1, virt1 = browser.js(clock)
     wall = time.time() - w0
     used = {p: cpu_seconds(p) - t0[p] for p in procs}
     renderer = max((used[p] for p in renderers), default=0.0)
-    return 100 * renderer / wall, 100 * sum(used.values()) / wall
+    return 100 * renderer / wall, 100 * sum(used.values()) / wall, (virt1 - virt0) / (page1 - page0)
 
 
 def main():
@@ -146,10 +151,12 @@ def main():
                 sizes.append(size)
                 loads.append(ms)
             keys = key_latencies(browser)
+            pace = []
             for _ in range(3):
-                r, w = idle_cpu(browser)
+                r, w, v = idle_cpu(browser)
                 tab.append(r)
                 whole.append(w)
+                pace.append(v)
         finally:
             browser.close()
             server.close()
@@ -159,6 +166,7 @@ def main():
     print("key to changed canvas: " + summary(keys, "ms") + " (goal within one frame, 16.7 ms)")
     print("idle tab, renderer process: " + summary(tab, "% of a core", "{:.2f}") + " (goal < 2%)")
     print("idle tab, whole browser: " + summary(whole, "% of a core", "{:.2f}"))
+    print("virtual time per wall time, idle: " + summary(pace, "", "{:.4f}") + " (goal 1)")
 
 
 if __name__ == "__main__":

@@ -23,8 +23,10 @@ export NODE_PATH="${NODE_PATH:-/usr/share/nodejs}"
 export EMSDK_PYTHON="${EMSDK_PYTHON:-/usr/bin/python3}"
 command -v emcmake >/dev/null || { echo "web.sh: emscripten is not installed" >&2; exit 1; }
 
+# (emcmake names the command it runs on standard error; that line is left out.)
 emcmake cmake -S "$root/cmake/web" -B "$objects" -DCMAKE_BUILD_TYPE=Release \
-  -DQZX_ROOT="$root" -DQZX_FONT_DIR="$QZX_FONT_DIR" -DQZX_WEB_OUT="$out" >/dev/null
+  -DQZX_ROOT="$root" -DQZX_FONT_DIR="$QZX_FONT_DIR" -DQZX_WEB_OUT="$out" \
+  2> >(grep -v '^configure: ' >&2) >/dev/null
 cmake --build "$objects" -j"$(nproc)"
 
 if [ -z "${QZX_WEB_QUIET:-}" ]; then

@@ -69,8 +69,13 @@ def run_page(browser, steps, shots):
         elif verb == "shot":
             if arg.startswith("sheet"):
                 if arg == "sheet0":
-                    shots["sheet"] = browser.canvas_rgb()
-                    time.sleep(phase_time)
+                    # The stamp blinks: a picture taken while it is being
+                    # redrawn shows for one frame; three tries 80 ms apart.
+                    shots["sheet"] = []
+                    for _ in range(3):
+                        shots["sheet"].append(browser.canvas_rgb())
+                        time.sleep(0.08)
+                    time.sleep(phase_time - 0.24)
             else:
                 shots[arg] = browser.canvas_rgb()
         # dumps exist only in the headless runs; the phases' waits are taken at sheet0
@@ -106,7 +111,8 @@ def compare_shots(names, shots, out, fail):
         if got is None:
             fail(f"no canvas picture at '{name}'")
             continue
-        best = min(differing(got, w) for w in wants)
+        tries = got if isinstance(got, list) else [got]
+        best = min(differing(g, w) for g in tries for w in wants)
         print(f"canvas at '{name}': {best} pixels differ from the replay's shot")
         if best:
             fail(f"canvas at '{name}' differs from qzx-replay's shot at {best} pixels")

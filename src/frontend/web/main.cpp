@@ -61,6 +61,8 @@ int run_editor(web_front::page_host& host) {
 extern "C" {
 // For the page's question before it is closed.
 EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return unsaved != 0; }
+// The PC's clock in ms, for measurements.
+EMSCRIPTEN_KEEPALIVE double qzx_virtual_ms() { return double(pc::now()) / 1e6; }
 }
 
 int main() {
