@@ -23,7 +23,6 @@ var Module = (function () {
       requestAnimationFrame(function () {
         pending = false;
         context.putImageData(image, 0, 0);
-        Module.qzxFrames++;
         // A newer picture was held back for this frame: let the editor hand it over.
         if (deferred) {
           deferred = false;
@@ -77,7 +76,6 @@ var Module = (function () {
   function started() {
     running = true;
     ended.hidden = true;
-    document.body.classList.add('running');
     canvas.focus();
   }
   function end(status, text) {
@@ -110,7 +108,6 @@ var Module = (function () {
 
   return {
     canvas: canvas,
-    qzxFrames: 0,
     qzxPage: {
       present: present,
       framePending: function () {
@@ -137,6 +134,7 @@ var Module = (function () {
   var list = document.getElementById('files');
   var note = document.getElementById('note');
   var wanted = /\.(qzx|pcx)$/i;
+  var maxSize = 8 << 20;  // far above any 320x200 picture
 
   function refresh(error) {
     var files = Module.qzxFiles;
@@ -177,6 +175,10 @@ var Module = (function () {
     Array.prototype.forEach.call(fileList, function (file) {
       var name = safeName(file.name);
       if (!name || !wanted.test(name)) { skipped.push(file.name); return; }
+      if (file.size > maxSize) {
+        note.textContent = name + ' is too large (more than 8 MB) for a picture of QZX.';
+        return;
+      }
       file.arrayBuffer().then(function (buffer) {
         // DOS names match in any case: a file that differs only in case is the same file.
         var same = Module.qzxFiles.list().filter(function (f) {
@@ -184,8 +186,12 @@ var Module = (function () {
         })[0];
         if (same && !window.confirm('Replace ' + same.name + '?')) return;
         if (same) name = same.name;
-        Module.qzxFiles.write(name, new Uint8Array(buffer));
-        note.textContent = name + ' is in C:\\QZX.';
+        try {
+          Module.qzxFiles.write(name, new Uint8Array(buffer));
+          note.textContent = name + ' is in C:\\QZX.';
+        } catch (e) {
+          note.textContent = name + ' could not be put into C:\\QZX.';
+        }
       }, function () { note.textContent = name + ' could not be read.'; });
     });
     if (skipped.length) note.textContent = 'Only .qzx and .pcx files: ' + skipped.join(', ') + ' left out.';
