@@ -35,7 +35,7 @@ def with_shots(steps, second):
     before each Alt+X, the sheet after the load. The animation's shot is
     left out (it moves)."""
     out = []
-    for i, step in enumerate(steps):
+    for step in steps:
         verb, arg = step
         if step == ("tap", "P") and not second:
             out.append(("shot", "drawn"))
