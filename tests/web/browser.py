@@ -90,11 +90,13 @@ class Browser:
             time.sleep(0.05)
         raise TimeoutError(what or script)
 
-    def key(self, name, down, modifiers=0):
+    def key(self, name, down, modifiers=0, repeat=False):
+        """A key goes down (or, with `repeat`, repeats as a held key does) or up."""
         code, key, vk = key_spec(name)
         self.driver.execute_cdp_cmd("Input.dispatchKeyEvent", {
             "type": "rawKeyDown" if down else "keyUp", "code": code, "key": key,
-            "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers})
+            "windowsVirtualKeyCode": vk, "nativeVirtualKeyCode": vk, "modifiers": modifiers,
+            "autoRepeat": repeat})
 
     def tap(self, name, modifiers=0):
         self.key(name, True, modifiers)

@@ -192,6 +192,40 @@ def check_keys_stay(browser, fail):
         fail(f"the control failed: Tab and Down on a button did nothing ({moved})")
 
 
+REPEATS = 4
+# After a reload: past the title, Right pressed once and repeated REPEATS
+# times by the browser; the replay taps it 1 + REPEATS times.
+REPEAT_STEPS = ([("wait", 1000), ("tap", "Esc"), ("wait", 500), ("shot", "ready")] +
+                [("tap", "Right")] * (1 + REPEATS) + [("wait", 300), ("shot", "repeated")])
+
+
+def check_repeats(browser, out, fail):
+    """The browser's repeats of a held key are make codes: each moves the
+    edit cursor, as the same number of presses does."""
+    browser.tap("Esc")  # past the title (or the title ends by itself)
+    ready = scenario.png_rgb(os.path.join(out, "ready.png"))[2]
+    end = time.time() + 5
+    while browser.canvas_rgb() != ready:
+        if time.time() > end:
+            fail("after a reload and Esc the canvas does not show the main screen")
+            return
+        time.sleep(0.1)
+    time.sleep(0.3)
+    browser.key("Right", True)
+    for _ in range(REPEATS):
+        time.sleep(0.12)
+        browser.key("Right", True, repeat=True)
+    time.sleep(0.08)
+    browser.key("Right", False)
+    time.sleep(0.3)
+    want = scenario.png_rgb(os.path.join(out, "repeated.png"))[2]
+    bad = differing(browser.canvas_rgb(), want)
+    print(f"canvas after {REPEATS} browser repeats: {bad} pixels differ from "
+          f"{1 + REPEATS} presses in the replay")
+    if bad:
+        fail(f"a held key's browser repeats did not act as {REPEATS} more presses ({bad} pixels)")
+
+
 def check_blur_releases(browser, fail):
     """Keys held when the canvas loses focus are released: Left Shift and
     Right held move the edit cursor on every pass until the focus goes."""
@@ -257,6 +291,9 @@ def main():
         for steps in (first, second):
             if run_replay(replay, steps, work, out) != 0:
                 sys.exit("the headless run did not end with status 0")
+        fresh = os.path.join(top, "fresh")
+        os.mkdir(fresh)
+        run_replay(replay, REPEAT_STEPS, fresh, out)  # ends with the script (124)
 
         server = Server(web_dir)
         browser = Browser(downloads)
@@ -301,8 +338,7 @@ def main():
                     fail(f"after a reload {name} is not in the page's list ({listed})")
                 elif browser.file_bytes(host) != open(find_file(work, name), "rb").read():
                     fail(f"after a reload {name} is not the file saved")
-            browser.tap("Esc")  # past the title
-            time.sleep(0.5)
+            check_repeats(browser, out, fail)
             check_blur_releases(browser, fail)
             check_open(browser, work, top, fail)
             check_keys_stay(browser, fail)
