@@ -18,7 +18,7 @@ struct dialog_frame {
 // starts the composition: the outline in colour 0, filled or not, and the
 // raised panel inside it, with the compose page left as the draw page. False,
 // with nothing drawn, when there is no memory for the block.
-bool open_dialog(dialog_frame* f, int16_t outline_fill);
+bool open_dialog(dialog_frame* f, int16_t outline_fill);  // outline or filled
 // Copies the composed dialog onto the shown page, which becomes the draw page.
 void show_dialog(const dialog_frame& f);
 // Puts the saved block back through the compose page and frees it; the draw

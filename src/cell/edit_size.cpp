@@ -64,7 +64,7 @@ void edit_size_dialog() {
   erase_cursor_mark();
   erase_table_mark();
   dialog_frame frame{99, 94, 219, 136, screen_page, scratch_page, 0};
-  if (!open_dialog(&frame, 0)) {
+  if (!open_dialog(&frame, outline)) {
     draw_cursor_mark();
     draw_table_mark();
     return;

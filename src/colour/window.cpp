@@ -48,7 +48,7 @@ void colour_panel(int16_t colour, int16_t layout) {
 
 uint16_t open_colour_window(const char* title, int16_t title_x, bool rgb_layout) {
   dialog_frame frame = window_frame(0);
-  if (!open_dialog(&frame, 0)) return 0;
+  if (!open_dialog(&frame, outline)) return 0;
   draw_sunken(25, 73, 152, 85, ui_field);
   draw_text(title, title_x, 76, scratch_page, op_transparent);
   draw_sunken(23, 88, 154, 110, ui_black);

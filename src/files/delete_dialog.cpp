@@ -20,7 +20,7 @@ static void close_delete_dialog(const dialog_frame& frame) {
 
 uint16_t delete_dialog(int16_t format, const char* name) {
   dialog_frame frame{44, 114, 276, 156, sheet_page, font_page, 0};
-  if (!open_dialog(&frame, 0)) return 0;
+  if (!open_dialog(&frame, outline)) return 0;
   char full[256];
   const char* joined = join_path(name, format == format_pcx ? ".pcx" : ".qzx");
   strncpy(full, joined, sizeof full - 1);

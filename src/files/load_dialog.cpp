@@ -219,7 +219,7 @@ static int16_t load_entry(int16_t format, const list_entry& e) {
 
 int16_t load_dialog() {
   dialog_frame frame{59, 59, 261, 175, sheet_page, font_page, 0};
-  if (!open_dialog(&frame, 0)) return dialog_closed;
+  if (!open_dialog(&frame, outline)) return dialog_closed;
   draw_load_layout();
   show_dialog(frame);
   browser b{format_qzx, 0, 0};

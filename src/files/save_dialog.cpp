@@ -21,7 +21,7 @@ uint32_t disk_free_bytes(int16_t drive) {
 
 void error_panel(const char* title, int16_t title_x) {
   dialog_frame frame{69, 69, 250, 98, sheet_page, font_page, 0};
-  if (!open_dialog(&frame, 1)) return;
+  if (!open_dialog(&frame, filled)) return;
   draw_text(title, title_x, 80, font_page, op_transparent);
   show_dialog(frame);
   dos::put_char(7);
@@ -109,7 +109,7 @@ static int16_t choose_format() {
 
 int16_t save_dialog() {
   dialog_frame frame{89, 94, 231, 166, sheet_page, font_page, 0};
-  if (!open_dialog(&frame, 0)) return dialog_closed;
+  if (!open_dialog(&frame, outline)) return dialog_closed;
   draw_save_layout();
   show_dialog(frame);
   flush_keyboard();

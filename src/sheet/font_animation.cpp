@@ -62,7 +62,7 @@ void font_animation() {
   copy_page(sheet_page, scratch_page);
   // The panel over the sheet page, composed on the font page.
   dialog_frame frame{81, 64, 238, 136, sheet_page, font_page, 0};
-  if (!open_dialog(&frame, 0)) {
+  if (!open_dialog(&frame, outline)) {
     toggle_mark_overlays();
     return;
   }

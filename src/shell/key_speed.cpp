@@ -22,7 +22,7 @@ void key_speed_dialog() {
   erase_cursor_mark();
   erase_table_mark();
   dialog_frame frame{69, 69, 251, 106, screen_page, scratch_page, 0};
-  if (!open_dialog(&frame, 0)) return;  // marks stay erased; K is tried again while held
+  if (!open_dialog(&frame, outline)) return;  // marks stay erased; K is tried again while held
   draw_sunken(77, 73, 243, 87, ui_field);
   draw_text("[ key speed control ]", 85, 77, scratch_page, op_transparent);
   draw_text("fast:]                  [:slow", 77, 93, scratch_page, op_transparent);

@@ -16,7 +16,7 @@ constexpr int16_t answer_no = 0;
 
 uint16_t confirm_quit() {
   dialog_frame frame{39, 69, 281, 111, screen_page, scratch_page, 0};
-  if (!open_dialog(&frame, 0)) return 0;  // no memory to ask: quit
+  if (!open_dialog(&frame, outline)) return 0;  // no memory to ask: quit
 
   draw_text("file not saved! are you sure ?", 52, 78, scratch_page, op_transparent);
   speaker_tone(3000, 20001);

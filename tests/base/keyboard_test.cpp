@@ -118,6 +118,68 @@ TEST_F(Keyboard, LeftShiftUpIgnoresRightShift) {
   EXPECT_EQ(left_shift_up(), 1);
 }
 
+// The key rules: a used key's flag is cleared; a stepped key's only while
+// Left Shift is up; on_press and on_step act only while the flag is set.
+int actions = 0;
+void count_action() { actions++; }
+
+TEST_F(Keyboard, KeyRulesClearFlagsAsTheySay) {
+  struct {
+    bool shift;
+    void (*rule)();
+    int actions;
+    bool flag_after;
+  } cases[] = {
+      {false, [] { key_used(sc_up); }, 0, false},
+      {true, [] { key_used(sc_up); }, 0, false},
+      {false,
+       [] {
+         keys_used({sc_down, sc_up});
+       },
+       0, false},
+      {false, [] { step_used(sc_up); }, 0, false},
+      {true, [] { step_used(sc_up); }, 0, true},
+      {false, [] { on_press(sc_up, count_action); }, 1, false},
+      {true, [] { on_press(sc_up, count_action); }, 1, false},
+      {false, [] { on_step(sc_up, count_action); }, 1, false},
+      {true, [] { on_step(sc_up, count_action); }, 1, true},
+  };
+  for (size_t i = 0; i < std::size(cases); i++) {
+    SCOPED_TRACE(i);
+    if (cases[i].shift) press("LShift");
+    key_down[sc_up] = 1;
+    actions = 0;
+    cases[i].rule();
+    EXPECT_EQ(actions, cases[i].actions);
+    EXPECT_EQ(key_down[sc_up].v, cases[i].flag_after ? 1 : 0);
+    if (cases[i].shift) release("LShift");
+  }
+  // With the flag clear nothing acts.
+  key_down[sc_up] = 0;
+  actions = 0;
+  on_press(sc_up, count_action);
+  on_step(sc_up, count_action);
+  EXPECT_EQ(actions, 0);
+}
+
+// repeat_wait pauses only while Left Shift is held, pass_wait only while it
+// is up.
+TEST_F(Keyboard, WaitsFollowLeftShift) {
+  for (bool shift : {false, true}) {
+    SCOPED_TRACE(shift);
+    if (shift) press("LShift");
+    pc::ns_t t = pc::now();
+    repeat_wait(10000);
+    const pc::ns_t repeat_took = pc::now() - t;
+    t = pc::now();
+    pass_wait(10000);
+    const pc::ns_t pass_took = pc::now() - t;
+    EXPECT_EQ(repeat_took >= 10000 * pc::cost::loop, shift);
+    EXPECT_EQ(pass_took >= 10000 * pc::cost::loop, !shift);
+    if (shift) release("LShift");
+  }
+}
+
 TEST_F(Keyboard, TypematicRepeatSetsAConsumedFlagAgain) {
   press("Right");
   key_down[sc_right] = 0;  // a loop consumes the press

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,13 +23,28 @@ struct level {
   std::set<std::string> uses;
 };
 
+// The words of a table cell written in backquotes.
 std::vector<std::string> quoted(const std::string& cell) {
   std::vector<std::string> words;
-  static const std::regex word("`([^`]+)`");
-  for (auto it = std::sregex_iterator(cell.begin(), cell.end(), word); it != std::sregex_iterator();
-       ++it)
-    words.push_back((*it)[1]);
+  for (size_t open = cell.find('`'); open != std::string::npos; open = cell.find('`', open)) {
+    const size_t close = cell.find('`', open + 1);
+    if (close == std::string::npos) break;
+    words.push_back(cell.substr(open + 1, close - open - 1));
+    open = close + 1;
+  }
   return words;
+}
+
+// The name in a line `#include "name"` (blanks allowed around the #), or "".
+std::string included(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return "";
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return "";
+  i = line.find_first_not_of(" \t", i + 7);
+  if (i == std::string::npos || line[i] != '"') return "";
+  const size_t end = line.find('"', i + 1);
+  return end == std::string::npos ? "" : line.substr(i + 1, end - i - 1);
 }
 
 std::vector<std::string> cells(const std::string& row) {
@@ -86,7 +100,6 @@ const level* level_of(const std::vector<level>& levels, const std::string& path)
 // first, then from src/; one that names no level's file (a system or
 // generated header) is not a level's business.
 std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
-  static const std::regex include(R"re(^\s*#\s*include\s*"([^"]+)")re");
   std::vector<std::string> wrong;
   std::vector<fs::path> files;
   for (const char* top : {"src", "tools"}) {
@@ -103,10 +116,10 @@ std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<
     std::ifstream in(file);
     std::string line;
     for (int n = 1; std::getline(in, line); n++) {
-      std::smatch m;
-      if (!std::regex_search(line, m, include)) continue;
-      fs::path target = file.parent_path() / m[1].str();
-      if (!fs::exists(target)) target = root / "src" / m[1].str();
+      const std::string name = included(line);
+      if (name.empty()) continue;
+      fs::path target = file.parent_path() / name;
+      if (!fs::exists(target)) target = root / "src" / name;
       if (!fs::exists(target)) continue;
       const level* to =
           level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
