@@ -10,7 +10,9 @@ machine):
                  the changed picture;
   idle CPU:      the CPU time of the tab's renderer process, and of the whole
                  browser, over 10 s of the editor idling on its main screen, and
-                 how far the PC's clock went in that time.
+                 how far the PC's clock went in that time;
+  blink:         the wall-clock intervals between the frames of the sheet
+                 editor's blinking stamp (how evenly timed changes show).
 
 usage: web_bench.py WEB_DIR [RUNS]
 """
@@ -136,6 +138,21 @@ def idle_cpu(browser, seconds=10):
     return 100 * renderer / wall, 100 * sum(used.values()) / wall, (virt1 - virt0) / (page1 - page0)
 
 
+def blink_intervals(browser, seconds=6):
+    """Wall-clock ms between the browser frames of the sheet editor's
+    blinking stamp (each blink redraws it; qzx-replay shows a blink every
+    550 to 560 ms of virtual time)."""
+    browser.tap("Space")
+    browser.tap("P")
+    time.sleep(1)
+    start = browser.js("return window.__frames.length")
+    time.sleep(seconds)
+    frames = browser.js("return window.__frames.slice(arguments[0])", start)
+    browser.tap("Esc")
+    times = [t for t, _ in frames]
+    return [b - a for a, b in zip(times, times[1:])]
+
+
 def main():
     web_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
@@ -157,6 +174,7 @@ def main():
                 tab.append(r)
                 whole.append(w)
                 pace.append(v)
+            blinks = blink_intervals(browser)
         finally:
             browser.close()
             server.close()
@@ -167,6 +185,8 @@ def main():
     print("idle tab, renderer process: " + summary(tab, "% of a core", "{:.2f}") + " (goal < 2%)")
     print("idle tab, whole browser: " + summary(whole, "% of a core", "{:.2f}"))
     print("virtual time per wall time, idle: " + summary(pace, "", "{:.4f}") + " (goal 1)")
+    print("blink interval of the sheet editor's stamp: " + summary(blinks, "ms", "{:.0f}") +
+          " (qzx-replay: 550 to 560 ms; a redraw split over two frames gives a short one)")
 
 
 if __name__ == "__main__":

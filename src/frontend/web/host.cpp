@@ -13,10 +13,13 @@ namespace {
 
 constexpr pc::ns_t ms = 1'000'000;
 constexpr pc::ns_t max_lag = 100 * ms;  // behind the wall clock by more: do not catch up
-// Virtual time may run this far ahead before the tab yields, so that it
-// wakes about 16 times a second rather than at every pace call (each wake-up
-// costs about 0.4 ms of the tab's CPU). Pictures show up to this much early.
-constexpr pc::ns_t sleep_ahead = 60 * ms;
+// While nothing changes on the screen, virtual time may run this far ahead
+// before the tab yields, so that an idle tab wakes about 8 times a second
+// (each wake-up costs the tab about 0.4 ms of CPU).
+constexpr pc::ns_t sleep_ahead = 120 * ms;
+// A changed picture waits for the wall clock to reach its virtual time; it
+// may show this much early.
+constexpr pc::ns_t present_early = 16 * ms;
 // A busy editor that keeps up with the wall clock yields at least this often,
 // so the page stays responsive.
 constexpr pc::ns_t yield_interval = 30 * ms;
@@ -33,28 +36,40 @@ pc::ns_t page_host::wall_ns() const {
   return elapsed > 0 ? pc::ns_t(elapsed * 1e6) : 0;
 }
 
+pc::ns_t page_host::lead_ns() const {
+  pc::ns_t virt = now_ - virtual_base_, wall = wall_ns();
+  return virt > wall ? virt - wall : 0;
+}
+
+void page_host::wait(pc::ns_t t) {
+  qzx_page_wait(int(t / ms));
+  last_yield_ = wall_ns();
+  // A key's effect shows at once: virtual time gives up its lead.
+  if (deliver_keys()) virtual_base_ += lead_ns();
+}
+
 void page_host::pace(pc::ns_t now) {
   now_ = now;
-  pc::ns_t virt = now - virtual_base_, wall = wall_ns();
-  if (wall > virt + max_lag) {  // the tab was hidden or the host is slow: start afresh
+  if (wall_ns() > now - virtual_base_ + max_lag) {  // the tab was hidden or is slow: start afresh
     virtual_base_ = now;
     wall_base_ms_ = emscripten_get_now();
-    virt = wall = last_yield_ = 0;
+    last_yield_ = 0;
   }
-  deliver_keys();
-  // While virtual time is ahead, a picture that waits for the browser's
-  // frame holds the editor back, so that every change is shown; that frame
-  // wakes the page. Behind the wall clock, pictures are dropped instead.
-  pc::ns_t ahead = virt > wall ? virt - wall : 0;
-  bool held_back = !maybe_present() && ahead > 0;
-  if (ahead > sleep_ahead || held_back || wall >= last_yield_ + yield_interval) {
-    // Until the wall clock catches up (a key or a blur wakes the page early).
-    pc::ns_t until = ahead > sleep_ahead ? ahead : held_back ? std::min(ahead, frame_wait) : 0;
-    qzx_page_wait(int(until / ms));
-    last_yield_ = wall_ns();
-    deliver_keys();
-    maybe_present();
+  if (deliver_keys()) virtual_base_ += lead_ns();
+  // A changed picture shows when the wall clock reaches its time, at most one
+  // per browser frame: a newer one waits while the last waits for its frame,
+  // and that frame wakes the page. Behind the wall clock a later pace shows it.
+  while (pc::picture_changed()) {
+    pc::ns_t lead = lead_ns();
+    if (lead > present_early) {
+      wait(lead);
+      continue;
+    }
+    if (maybe_present() || lead == 0) break;
+    wait(std::min(lead, frame_wait));
   }
+  pc::ns_t lead = lead_ns();
+  if (lead > sleep_ahead || wall_ns() >= last_yield_ + yield_interval) wait(lead);
 }
 
 // At most one picture per browser frame: a newer one waits until the page
@@ -67,10 +82,7 @@ bool page_host::maybe_present() {
   return true;
 }
 
-void page_host::speaker(bool on, double hz) {
-  pc::ns_t virt = now_ - virtual_base_, wall = wall_ns();
-  qzx_page_speaker(on, hz, virt > wall ? double(virt - wall) / 1e6 : 0);
-}
+void page_host::speaker(bool on, double hz) { qzx_page_speaker(on, hz, double(lead_ns()) / 1e6); }
 
 void page_host::std_out(const char* data, size_t n) {
   output_.append(data, n);
@@ -91,7 +103,8 @@ void page_host::blur() {
   qzx_page_wake();
 }
 
-void page_host::deliver_keys() {
+bool page_host::deliver_keys() {
+  bool any = !keys_.empty() || blurred_;
   while (!keys_.empty()) {
     key_change c = keys_.front();
     keys_.pop_front();
@@ -104,6 +117,7 @@ void page_host::deliver_keys() {
     blurred_ = false;
     release_all();
   }
+  return any;
 }
 
 // Keys held when the canvas loses focus would never see their release.

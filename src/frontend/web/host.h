@@ -33,10 +33,12 @@ class page_host : public pc::host_hooks {
     pc_key key;
     bool down;
   };
-  void deliver_keys();
+  bool deliver_keys();  // true when there were keys (or a blur)
   void release_all();
-  bool maybe_present();  // false: a newer picture waits for the browser frame
+  bool maybe_present();   // false: a newer picture waits for the browser frame
+  void wait(pc::ns_t t);  // lets the browser run; a key or a blur ends it early
   pc::ns_t wall_ns() const;
+  pc::ns_t lead_ns() const;  // how far virtual time is ahead of the wall clock
 
   double wall_base_ms_;
   pc::ns_t virtual_base_ = 0;
