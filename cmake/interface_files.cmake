@@ -64,14 +64,17 @@ add_dependencies(qzx_patched interface_files qzxini)
 install(PROGRAMS "${CMAKE_BINARY_DIR}/qzx" DESTINATION bin)
 install(TARGETS qzxini RUNTIME DESTINATION bin)
 install(FILES ${QZX_FONT_FILES} DESTINATION share/qzx)
-# With DESTDIR the fonts' final directory may not exist yet, and its short DOS
-# form depends on the names around it there: then the patch is left to a
-# run of qzxini after unpacking.
+# With DESTDIR (a package's staging) the fonts' final directory may not exist
+# yet on this machine: its short DOS form is still known when every component
+# fits 8.3 (as /usr/share/qzx does); otherwise the patch is left to a run of
+# qzxini after unpacking.
 install(CODE "
   set(prefix \"\${CMAKE_INSTALL_PREFIX}\")
   get_filename_component(prefix \"\${prefix}\" ABSOLUTE)
   set(fonts \"\${prefix}/share/qzx\")
-  if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT IS_DIRECTORY \"\${fonts}\")
+  execute_process(COMMAND \"${QZX_SHORT_PATH_TOOL}\" \"\${fonts}\" RESULT_VARIABLE known
+                  OUTPUT_QUIET ERROR_QUIET)
+  if(NOT \"\$ENV{DESTDIR}\" STREQUAL \"\" AND NOT known EQUAL 0)
     message(WARNING \"\${fonts} does not exist yet: after unpacking, run qzxini in \"
                     \"\${prefix}/bin with the short DOS form of \${fonts}\")
   else()

@@ -41,9 +41,34 @@ bool read_only(const char* name) {
   return (p & (perms::owner_write | perms::group_write | perms::others_write)) == perms::none;
 }
 
+// Options start with "--", which no DOS directory does; true when one was
+// handled, with the exit status in *status.
+bool option(int argc, char** argv, int* status) {
+  if (argc < 2 || std::string(argv[1]).rfind("--", 0) != 0) return false;
+  const std::string arg = argv[1];
+  *status = 0;
+  if (arg == "--help" && argc == 2) {
+    std::printf(
+        "usage: qzxini [DIRECTORY]\n"
+        "Shows or sets the directory of the interface files (QZX31.FNT, QZX31TIT.FNT) stored\n"
+        "in the editor qzx of the current directory. DIRECTORY is a DOS path as the editor\n"
+        "sees the disk (C: is the host's root, short names for long components), for\n"
+        "example C:\\USR\\SHARE\\QZX. Exits 1 when it changed nothing because of an error.\n");
+  } else if (arg == "--version" && argc == 2) {
+    std::printf("qzxini (QZX) %s\n", QZX_VERSION);
+  } else {
+    std::fprintf(stderr, "qzxini: unknown option %s\nusage: qzxini [--help] [DIRECTORY]\n",
+                 arg.c_str());
+    *status = 2;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  int status = 0;
+  if (option(argc, argv, &status)) return status;
   const std::string dir = command_tail(argc, argv);
   std::printf("<<< QZX 3.1 INITIAL Program >>>\n\n");
 

@@ -111,12 +111,14 @@ void bios_int16(regs& r) {
       head = uint16_t(head + 2);
       if (head >= peek(bda::seg, bda::kbd_end)) head = peek(bda::seg, bda::kbd_start);
       poke(bda::seg, bda::kbd_head, head);
+      if (config().watch_key_reads) host().seen_bios_key(hi(r.ax));
       return;
     }
     case 0x01:
     case 0x11:
       r.zf = buffer_empty();
       if (!r.zf) r.ax = peek(bda::seg, peek(bda::seg, bda::kbd_head));
+      if (!r.zf && config().watch_key_reads) host().seen_bios_key(hi(r.ax));
       return;
     case 0x02:
       r.ax = uint16_t((r.ax & 0xFF00) | peekb(bda::seg, bda::shift_flags));

@@ -1,5 +1,5 @@
-// The host file system as a DOS disk: 8.3 names, generated short aliases for
-// host names that do not fit 8.3, and the resolution of DOS paths (drive C:,
+// The host file system as a DOS disk: 8.3 names, short aliases derived from
+// the host names that do not fit 8.3, and the resolution of DOS paths (drive C:,
 // both separators, names matched without regard to case or through aliases).
 #include "platform/dos_disk.h"
 
@@ -23,30 +23,6 @@ namespace {
 
 // Aliases handed out this run: host directory -> host name -> alias.
 std::map<std::string, std::map<std::string, std::string>> g_aliases;
-
-bool valid_char(unsigned char c) {
-  if (c >= '0' && c <= '9') return true;
-  if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
-  return std::strchr("!#$%&'()-@^_`{}~", c) != nullptr && c != 0;
-}
-
-std::string keep_valid(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s)
-    if (valid_char(c)) out += char(c);
-  return upper(out);
-}
-
-// The alias stem (first six characters of the base) and the extension.
-void alias_parts(const std::string& host, std::string* base, std::string* ext) {
-  size_t start = host.find_first_not_of('.');
-  std::string name = start == std::string::npos ? "" : host.substr(start);
-  size_t dot = name.rfind('.');
-  *base = keep_valid(name.substr(0, dot));
-  *ext = dot == std::string::npos ? "" : keep_valid(name.substr(dot + 1)).substr(0, 3);
-  if (base->empty()) *base = "_";
-  *base = base->substr(0, 6);
-}
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
@@ -146,23 +122,6 @@ walk_state walk(std::vector<std::string> start, const std::vector<std::string>& 
 
 }  // namespace
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
-bool fits_83(const std::string& name) {
-  size_t dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || ext.size() > 3) return false;
-  if (dot != std::string::npos && ext.empty()) return false;
-  for (unsigned char c : base + ext)
-    if (!valid_char(c)) return false;
-  return true;
-}
-
 std::vector<entry> list(const std::string& host_dir) {
   std::vector<entry> out;
   DIR* d = opendir(host_dir.c_str());
@@ -194,24 +153,18 @@ std::vector<entry> list(const std::string& host_dir) {
   }
   // Aliases of files gone since are not handed to another file this run.
   for (const auto& [host, alias] : known) used.insert(alias);
-  std::map<std::string, int> next;  // per stem, the next number to try
+  // Names without one take the first free candidate, in byte order of the
+  // host names, so that even a clash of digests resolves the same each run.
   for (entry& e : out) {
     if (!e.dos.empty()) continue;
-    std::string base, ext;
-    alias_parts(e.host, &base, &ext);
-    int& n = next.try_emplace(base + "." + ext, 1).first->second;
-    for (;; ++n) {
-      std::string tail = std::to_string(n);
-      tail.insert(tail.begin(), '~');
-      std::string alias = base.substr(0, 8 - tail.size()) + tail;
-      if (!ext.empty()) alias += "." + ext;
+    for (int n = 1;; ++n) {
+      std::string alias = alias_candidate(e.host, n);
       if (used.insert(alias).second) {
         e.dos = alias;
         known[e.host] = alias;
         break;
       }
     }
-    ++n;
   }
   return out;
 }

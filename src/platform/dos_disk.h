@@ -21,6 +21,9 @@ struct entry {
 
 bool fits_83(const std::string& name);
 std::string upper(std::string s);
+// The n-th (1, 2, ...) short alias to try for a host name that does not fit
+// 8.3; the first that no sibling holds is the name's alias.
+std::string alias_candidate(const std::string& host, int n);
 
 // The regular files and directories of a host directory, sorted by the byte
 // value of their host names, each with its DOS name. Empty when unreadable.

@@ -11,6 +11,8 @@
 
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
+#include "platform/dos_host.h"
+#include "platform/machine.h"
 
 namespace dos {
 
@@ -28,6 +30,19 @@ struct open_file {
 
 open_file g_files[max_open];
 long g_fault_left = -1;  // bytes `write` may still write; negative = no fault
+// A file written to was just closed: the rename or delete that completes a
+// replacement is still to come.
+bool g_settling = false;
+pc::ns_t g_settled_at = 0;
+constexpr pc::ns_t settle_time = 100'000'000;  // 100 ms
+
+// Ends the settling after the DOS call that follows a closed write.
+struct settle_guard {
+  bool was = g_settling;
+  ~settle_guard() {
+    if (was) g_settling = false;
+  }
+};
 
 open_file* file_of(int handle) {
   int i = handle - first_handle;
@@ -57,6 +72,13 @@ void disk::reset_files() {
     f = open_file{};
   }
   g_fault_left = -1;
+  g_settling = false;
+}
+
+bool file_write_in_progress() {
+  for (const open_file& f : g_files)
+    if (f.fd >= 0 && f.mode != 0) return true;
+  return g_settling && pc::now() < g_settled_at + settle_time;
 }
 
 void fault_write_after(long bytes) { g_fault_left = bytes < 0 ? -1 : bytes; }
@@ -169,11 +191,16 @@ int close(int handle) {
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
   int rc = ::close(f->fd);
+  if (f->mode != 0) {
+    g_settling = true;
+    g_settled_at = pc::now();
+  }
   *f = open_file{};
   return rc == 0 || errno == EINTR ? ok : err_access_denied;
 }
 
 int unlink(const char* path) {
+  settle_guard settle;
   charge();
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
@@ -184,6 +211,7 @@ int unlink(const char* path) {
 }
 
 int rename(const char* from, const char* to) {
+  settle_guard settle;
   charge();
   resolved a, b;
   if (resolve(from, &a) != ok) return err_path_not_found;

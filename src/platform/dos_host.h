@@ -13,4 +13,9 @@ std::string dos_path_of(const std::string& host_path);
 // for the parts that exist; the rest is appended as given.
 std::string host_path_of(const char* dos_path);
 
+// A file is open for writing, or one was just closed and the rename or delete
+// that follows it has not come yet: ending the program now could leave a
+// half-written or temporary file behind.
+bool file_write_in_progress();
+
 }  // namespace dos

@@ -98,6 +98,8 @@ void kbd_out(uint16_t port, uint8_t v) {
   if ((old ^ v) & 0x03) speaker_gate_changed(kbc.port61);
 }
 
+bool keyboard_idle() { return kbc.queue.empty() && !kbc.output_full; }
+
 void key_event(uint8_t scancode, bool extended, bool down) {
   scancode &= 0x7F;
   send(down ? scancode : uint8_t(scancode | 0x80), extended);

@@ -117,9 +117,18 @@ void host_hooks::std_out(const char* data, size_t n) {
   std::fflush(stdout);
 }
 
+namespace detail {
+bool g_watch_polls = false;
+void polled_set_read(const void* word) { g_host->seen_word(static_cast<const polled_word*>(word)); }
+void polled_cleared(const void* word) {
+  if (!core().in_handler) g_host->cleared_word(static_cast<const polled_word*>(word));
+}
+}  // namespace detail
+
 void machine_reset(const machine_config& cfg) {
   core_state& s = core();
   s.cfg = cfg;
+  detail::g_watch_polls = cfg.watch_key_reads;
   s.events = {};
   s.seq = 0;
   g_now = 0;

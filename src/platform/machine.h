@@ -26,6 +26,11 @@ struct machine_config {
   bool typematic = true;  // the controller repeats the held key by itself
   uint32_t typematic_delay_ms = 500;
   uint32_t typematic_rate_ms = 100;
+  // The host is told which polled words the program reads while they are
+  // set, and which keys it takes from the BIOS buffer (host_hooks::seen_*),
+  // so that a window can hold a key down until the program has seen it.
+  // Costs no virtual time; off for scripted runs.
+  bool watch_key_reads = false;
 };
 
 // What the machine asks of its front end. Every hook has a harmless default.
@@ -39,6 +44,12 @@ struct host_hooks {
   virtual void speaker(bool on, double hz);
   // Bytes the program writes to standard output.
   virtual void std_out(const char* data, size_t n);
+  // With watch_key_reads: the program read `word` while it was set; it took
+  // (or looked at) the key with this scan code in the BIOS buffer.
+  virtual void seen_word(const polled_word*) {}
+  // The program (not an interrupt handler) set `word` to 0.
+  virtual void cleared_word(const polled_word*) {}
+  virtual void seen_bios_key(uint8_t) {}
 };
 
 inline constexpr ns_t pace_interval = 4'000'000;  // 4 ms
@@ -66,6 +77,8 @@ void set_vector(uint8_t n, isr_t h);
 // The host's keyboard: a key goes down or up; the controller sends its set-1
 // bytes (with the E0 prefix for extended keys) one interrupt each.
 void key_event(uint8_t scancode, bool extended, bool down);
+// Every byte of the key events so far has been read from port 60h.
+bool keyboard_idle();
 // Scan-code names used by scripts and front ends: "Esc", "GreyUp", "0x48"...
 // Returns false for an unknown name.
 bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended);

@@ -21,9 +21,12 @@ inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
 namespace detail {
-extern ns_t g_now;  // the virtual clock
-extern ns_t g_due;  // earliest time at which something is pending
-void service();     // delivers whatever is due
+extern ns_t g_now;          // the virtual clock
+extern ns_t g_due;          // earliest time at which something is pending
+void service();             // delivers whatever is due
+extern bool g_watch_polls;  // a front end wants to know which set words are read
+void polled_set_read(const void* word);
+void polled_cleared(const void* word);
 }  // namespace detail
 
 // Let `c` nanoseconds of virtual time pass.
@@ -39,10 +42,12 @@ struct polled_word {
   uint16_t v = 0;
   operator uint16_t() const {
     step(cost::key_poll);
+    if (v && detail::g_watch_polls) detail::polled_set_read(this);
     return v;
   }
   polled_word& operator=(uint16_t x) {
     step(cost::mem);
+    if (!x && detail::g_watch_polls) detail::polled_cleared(this);
     v = x;
     return *this;
   }

@@ -4,10 +4,10 @@
 # Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-for tool in xvfb-run Xvfb xdotool import; do
+for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (apt-get install xvfb xauth xdotool imagemagick)"
     exit 77
   fi
 done
-exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$here/run.sh" window_work.py "$@"
+exec bash "$here/../support/xvfb.sh" bash "$here/run.sh" window_work.py "$@"

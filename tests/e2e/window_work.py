@@ -37,11 +37,16 @@ def tap(key):
 
 
 def find_window(proc):
-    for _ in range(200):
+    """The editor's window, once the same one has been there for 0.3 s: SDL may
+    replace the window it first made (for another visual) right after start."""
+    last, since = None, 0.0
+    for _ in range(300):
         found = subprocess.run(["xdotool", "search", "--name", "^QZX$"], capture_output=True,
                                text=True).stdout.split()
-        if found:
-            return found[0]
+        if found and found[-1] == last and time.monotonic() - since >= 0.3:
+            return last
+        if found and found[-1] != last:
+            last, since = found[-1], time.monotonic()
         if proc.poll() is not None:
             break
         time.sleep(0.05)
@@ -100,6 +105,14 @@ def run_window(qzx, steps, work, out):
             proc.wait()
 
 
+def run_dirs(top):
+    """The folders of a comparison under `top`: the headless run's, the window's, the shots'."""
+    dirs = {n: os.path.join(top, n) for n in ("replay", "window", "out")}
+    for d in dirs.values():
+        os.mkdir(d)
+    return dirs
+
+
 def same_file(a, b):
     return a and b and open(a, "rb").read() == open(b, "rb").read()
 
@@ -108,9 +121,7 @@ def main():
     qzx, replay = (os.path.abspath(p) for p in sys.argv[1:3])
     failures = []
     with tempfile.TemporaryDirectory() as top:
-        dirs = {n: os.path.join(top, n) for n in ("replay", "window", "out")}
-        for d in dirs.values():
-            os.mkdir(d)
+        dirs = run_dirs(top)
         for steps in (scenario.first_run(), scenario.second_run()):
             if run_replay(replay, steps, dirs["replay"], dirs["out"]) != 0:
                 sys.exit("the headless run did not end with status 0")

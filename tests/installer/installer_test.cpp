@@ -148,3 +148,40 @@ TEST_F(Qzxini, ReadOnlyEditorIsLeftUnchanged) {
 
 }  // namespace
 }  // namespace installer_test
+
+namespace installer_test {
+namespace {
+
+// --help and --version on every program (standard output, status 0); an
+// unknown option is a usage error (status 2), and qzx stops before it
+// opens a window: without a display it would fail with 1 instead.
+TEST(CommandLine, HelpVersionAndUsageErrors) {
+  scratch_dir dir;
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  unsetenv("DISPLAY");
+  struct {
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // expected at the start of standard output
+  } cases[] = {
+      {"qzx", {"--help"}, 0, "usage: qzx"},
+      {"qzx", {"--version"}, 0, "qzx (QZX) 3.1"},
+      {"qzx", {"--bogus"}, 2, ""},
+      {"qzx", {"file.qzx"}, 2, ""},
+      {"qzx-replay", {"--help"}, 0, "usage: qzx-replay"},
+      {"qzx-replay", {"--version"}, 0, "qzx-replay (QZX) 3.1"},
+      {"qzxini", {"--help"}, 0, "usage: qzxini"},
+      {"qzxini", {"--version"}, 0, "qzxini (QZX) 3.1"},
+      {"qzxini", {"--bogus"}, 2, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.program) + " " + c.args[0]);
+    result r = run(built(c.program), c.args, dir.path);
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
+  }
+}
+
+}  // namespace
+}  // namespace installer_test

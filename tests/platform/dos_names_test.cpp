@@ -1,19 +1,26 @@
 // Host names as DOS names: 8.3 names upper-cased, aliases for the rest,
 // matching without regard to case, and no case twins on create.
+//
+// An alias is two characters of the name, four hex digits of a digest of the
+// whole host name and "~n" (MY6D0A~1 for "my drawings"); the digits below
+// are those digests. They replace numbered aliases (MYDRAW~1), whose numbers
+// moved when a sibling sorting earlier came or went.
 #include "dos_fixture.h"
 
 TEST_F(DosTest, HostNamesAreListedAsEightThreeNamesOrAliases) {
-  // Byte order decides the alias numbers of names sharing a stem.
+  // Each long name's alias follows from the name; a real name holding a
+  // candidate pushes the alias on to the next number.
   for (const char* name : {"longfilename2.qzx", "longfilename1.qzx", "my file.qzx", "a+b=c.pcx",
                            "Sheet.QZX", ".profile", "two.dots.txt", "x.abcd", "trail."})
     put(name, name);
-  put("LONGFI~1.QZX", "real");  // a real name the aliases must step around
+  put("LO10E5~1.QZX", "real");  // a real name the aliases must step around
   put("sheet.qzx", "twin");     // a case twin made outside DOS still gets a name of its own
   EXPECT_EQ(find_all("*.*", 0),
-            (Strings{"PROFIL~1/20", "LONGFI~1.QZX/20", "SHEET.QZX/20", "ABC~1.PCX/20",
-                     "LONGFI~2.QZX/20", "LONGFI~3.QZX/20", "MYFILE~1.QZX/20", "SHEET~1.QZX/20",
-                     "TRAIL~1/20", "TWODOT~1.TXT/20", "X~1.ABC/20"}));
-  EXPECT_EQ(dos_read("SHEET~1.QZX"), "twin");
+            (Strings{"PR6839~1/20", "LO10E5~1.QZX/20", "SHEET.QZX/20", "AB17D1~1.PCX/20",
+                     "LO10E5~2.QZX/20", "LOBF6B~1.QZX/20", "MY1277~1.QZX/20", "SHDAFB~1.QZX/20",
+                     "TR43E3~1/20", "TWFF5E~1.TXT/20", "X2AE3~1.ABC/20"}));
+  EXPECT_EQ(dos_read("SHDAFB~1.QZX"), "twin");
+  EXPECT_EQ(dos_read("LO10E5~2.QZX"), "longfilename1.qzx");
 }
 
 TEST_F(DosTest, AliasesAndAnyCaseOpenTheHostFile) {
@@ -27,21 +34,21 @@ TEST_F(DosTest, AliasesAndAnyCaseOpenTheHostFile) {
     const char* dos;
     const char* content;
   } cases[] = {
-      {"LONGFI~1.QZX", "one"},
-      {"longfi~2.qzx", "two"},
-      {"MYFILE~1.QZX", "blank"},
+      {"LO10E5~1.QZX", "one"},
+      {"lobf6b~1.qzx", "two"},
+      {"MY1277~1.QZX", "blank"},
       {"my file.qzx", "blank"},  // the host name itself, in any case
       {"sheet.qzx", "sheet"},
       {"C:SHEET.QZX", "sheet"},
-      {"MYDOCU~1\\INNERN~1.PCX", "inner"},
-      {"mydocu~1/innern~1.pcx", "inner"},
+      {"MYA25A~1\\IN86D7~1.PCX", "inner"},
+      {"mya25a~1/in86d7~1.pcx", "inner"},
       {"MISSING.QZX", "error 2"},
       {"NODIR\\SHEET.QZX", "error 3"},
       {"SHEET.QZX\\X", "error 3"},
       {"A:SHEET.QZX", "error 3"},
   };
   for (auto& c : cases) EXPECT_EQ(dos_read(c.dos), c.content) << c.dos;
-  std::string abs = dos::dos_path_of(dir) + "\\MYDOCU~1\\INNERN~1.PCX";
+  std::string abs = dos::dos_path_of(dir) + "\\MYA25A~1\\IN86D7~1.PCX";
   EXPECT_EQ(dos_read(abs.c_str()), "inner");
 }
 
@@ -53,7 +60,7 @@ TEST_F(DosTest, CreateNeverMakesACaseTwin) {
   ASSERT_EQ(dos::create("Foo.qzx", 0, &h), dos::ok);
   ASSERT_EQ(dos::write(h, "new", 3, &n), dos::ok);
   ASSERT_EQ(dos::close(h), dos::ok);
-  ASSERT_EQ(dos::create("MYPIC~1.PCX", 0, &h), dos::ok);  // through the alias
+  ASSERT_EQ(dos::create("MY8D96~1.PCX", 0, &h), dos::ok);  // through the alias
   ASSERT_EQ(dos::close(h), dos::ok);
   ASSERT_EQ(dos::create("Brand New.qzx", 0, &h), dos::ok);  // a new name as given
   ASSERT_EQ(dos::close(h), dos::ok);
@@ -68,7 +75,7 @@ TEST_F(DosTest, DosPathOfAHostPathWithBlanksRoundTrips) {
   mkdir("my dir/fonts");
   std::string d = dos::dos_path_of(host("my dir/fonts"));
   std::string base = dos::dos_path_of(dir);
-  EXPECT_EQ(d, base + "\\MYDIR~1\\FONTS");
+  EXPECT_EQ(d, base + "\\MY2F3E~1\\FONTS");
   EXPECT_EQ(base.rfind("C:\\TMP\\", 0), 0u) << base;
   EXPECT_EQ(dos::host_path_of(d.c_str()), host("my dir/fonts"));
   EXPECT_EQ(dos::host_path_of((d + "\\NEW.FNT").c_str()), host("my dir/fonts/NEW.FNT"));
@@ -77,24 +84,34 @@ TEST_F(DosTest, DosPathOfAHostPathWithBlanksRoundTrips) {
   EXPECT_EQ(dos::dos_path_of("relative/path"), "");
 }
 
-// An alias, once given, keeps naming its file for the rest of the run even
-// when a sibling that sorts before it appears; a new run numbers afresh.
+// An alias names the same host directory whatever siblings come and go, in
+// this run and the next; only names whose digests clash share a start and
+// are numbered, in byte order of the host names.
 TEST_F(DosTest, AliasesStayWhileSiblingsComeAndGo) {
   mkdir("my drawings");
   char cwd[128];
-  ASSERT_EQ(dos::chdir("MYDRAW~1"), 0);
+  ASSERT_EQ(dos::chdir("MY6D0A~1"), 0);
   ASSERT_EQ(dos::get_cwd(0, cwd), 0);
-  mkdir("my drawing");  // sorts first: would take ~1 if numbered afresh
+  mkdir("my drawing");  // sorts first: took ~1 of "MYDRAW" when aliases were numbered
   ASSERT_EQ(dos::chdir(".."), 0);
   ASSERT_EQ(dos::chdir(cwd + std::string(cwd).rfind('\\') + 1), 0);
   char host_cwd[PATH_MAX];
   ASSERT_NE(getcwd(host_cwd, sizeof host_cwd), nullptr);
   EXPECT_EQ(std::string(host_cwd), host("my drawings"));
-  dos::find_t f;
   ASSERT_EQ(dos::chdir(".."), 0);
-  ASSERT_EQ(dos::find_first("MYDRAW~2", dos::attr_directory, &f), 0);
-  pc::machine_reset({});
-  ASSERT_EQ(dos::chdir("MYDRAW~1"), 0);
-  ASSERT_NE(getcwd(host_cwd, sizeof host_cwd), nullptr);
-  EXPECT_EQ(std::string(host_cwd), host("my drawing"));
+  for (int run = 0; run < 2; run++) {  // new runs, with and without the sibling
+    pc::machine_reset({});
+    ASSERT_EQ(dos::chdir("MY6D0A~1"), 0);
+    ASSERT_NE(getcwd(host_cwd, sizeof host_cwd), nullptr);
+    EXPECT_EQ(std::string(host_cwd), host("my drawings"));
+    ASSERT_EQ(dos::chdir(".."), 0);
+    if (run == 1) continue;
+    EXPECT_EQ(dos::dos_path_of(host("my drawing")), dos::dos_path_of(dir) + "\\MY3A5A~1");
+    ASSERT_EQ(rmdir(host("my drawing").c_str()), 0);
+  }
+  // "drawing 4" and "drawing 246" have the same digest.
+  mkdir("drawing 246");
+  mkdir("drawing 4");
+  EXPECT_EQ(find_all("DR548E~?", dos::attr_directory), (Strings{"DR548E~1/10", "DR548E~2/10"}));
+  EXPECT_EQ(dos::dos_path_of(host("drawing 4")), dos::dos_path_of(dir) + "\\DR548E~2");
 }

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine.h"
 #include "platform/pc.h"
+#include "platform/speaker_log.h"
 
 namespace replay {
 
 struct options {
   std::string font_dir;      // DOS or host path of the interface files; "" = this build's
   uint32_t memory_kb = 400;  // conventional memory for DOS memory blocks
+  std::string speaker_log;   // file for the tones played; "" = none
 };
 
 struct action {
@@ -44,5 +47,22 @@ int run(const std::string& script_text, const options& opt, std::string* error =
 // The shown picture as a PNG, and pages 0-3 plus the DAC as a raw dump.
 bool write_shot(const std::string& file);
 bool write_dump(const std::string& file);
+// The tones of `log` as text, one a line: start in ms of virtual time,
+// frequency in Hz, length in ms.
+bool write_speaker_log(const std::string& file, const std::vector<pc::tone>& log);
+
+// Records every tone the speaker plays while it is the machine's host.
+class tone_recorder : public pc::host_hooks {
+ public:
+  void speaker(bool on, double hz) override;
+  // The tones so far; one still sounding counts up to now.
+  std::vector<pc::tone> tones() const;
+
+ private:
+  std::vector<pc::tone> done_;
+  bool on_ = false;
+  double hz_ = 0;
+  pc::ns_t since_ = 0;
+};
 
 }  // namespace replay

@@ -106,12 +106,23 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
   std::memset(font_dir, 0, sizeof font_dir);
   std::memcpy(font_dir, dir.data(), dir.size());
 
+  tone_recorder tones;
+  std::string log_file = opt.speaker_log.empty() ? "" : absolute_file(opt.speaker_log);
+  if (!log_file.empty()) pc::set_host(&tones);
   schedule(s, pc::now(), true);
+  int status;
   try {
-    return qzx_main();
+    status = qzx_main();
   } catch (const pc::program_exit& e) {
-    return e.status;
+    status = e.status;
   }
+  if (log_file.empty()) return status;
+  pc::set_host(nullptr);
+  if (!write_speaker_log(log_file, tones.tones())) {
+    if (error) *error = "cannot write " + log_file + ": " + std::strerror(errno);
+    return status_script_error;
+  }
+  return status;
 }
 
 }  // namespace replay

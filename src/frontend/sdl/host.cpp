@@ -17,13 +17,15 @@ constexpr pc::ns_t max_lag = 100 * ms;        // behind the wall clock by more: 
 // window wakes about 60 times a second rather than at every pace call.
 constexpr pc::ns_t sleep_ahead = 12 * ms;
 constexpr pc::ns_t pump_interval = 10 * ms;  // events are read at least this often
-constexpr pc::ns_t close_hold = 150 * ms;    // how long closing holds Alt+X down
-constexpr uint8_t sc_alt = 0x38, sc_x = 0x2D;
 
 }  // namespace
 
 window_host::window_host(window& win, speaker_sound& sound)
-    : win_(win), sound_(sound), wall_base_(SDL_GetPerformanceCounter()), frame_(320 * 200) {
+    : win_(win),
+      sound_(sound),
+      wall_base_(SDL_GetPerformanceCounter()),
+      controls_(win),
+      frame_(320 * 200) {
   // For measurements: QZX_FRAME_LOG names a file that gets one line per
   // presented frame, the wall clock in ns since the epoch and a hash of the
   // picture.
@@ -70,6 +72,7 @@ void window_host::pace(pc::ns_t now) {
     last_pump_ = wall;
   }
   maybe_present();
+  controls_.pace(now);
 }
 
 void window_host::maybe_present() {
@@ -84,14 +87,15 @@ void window_host::maybe_present() {
 
 void window_host::handle(const SDL_Event& e) {
   switch (e.type) {
-    case SDL_QUIT:
-      close_requested();
+    case SDL_QUIT:  // the last window closed (signals are caught on their own)
+      controls_.close_requested();
       break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
       key(e.key, e.type == SDL_KEYDOWN);
       break;
     case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_CLOSE) controls_.close_requested();
       if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) release_all();
       if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
           e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
@@ -110,34 +114,17 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   bool& held = held_[pk.extended][pk.code];
   if (!down && !held) return;  // its press went elsewhere (before focus came)
   held = down;
-  pc::key_event(pk.code, pk.extended, down);  // a host repeat is a repeated make code
-}
-
-// Closing the window is Alt+X: the editor quits, or asks first when the work
-// is unsaved. The keys go up again shortly, so a "no" answer does not bring
-// the question straight back; further closes only extend the hold.
-void window_host::close_requested() {
-  if (!held_[0][sc_alt]) pc::key_event(sc_alt, false, true);
-  if (!held_[0][sc_x]) pc::key_event(sc_x, false, true);
-  held_[0][sc_alt] = held_[0][sc_x] = true;
-  uint64_t gen = ++close_gen_;
-  pc::schedule(now_ + close_hold, [this, gen] {
-    if (gen != close_gen_) return;
-    for (uint8_t code : {sc_x, sc_alt}) {
-      if (!held_[0][code]) continue;
-      held_[0][code] = false;
-      pc::key_event(code, false, false);
-    }
-  });
+  controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
 }
 
 // Keys held when the window loses focus would never see their release.
 void window_host::release_all() {
+  controls_.focus_lost();
   for (int ext = 0; ext < 2; ext++)
     for (int code = 0; code < 128; code++)
       if (held_[ext][code]) {
         held_[ext][code] = false;
-        pc::key_event(uint8_t(code), ext != 0, false);
+        controls_.key({uint8_t(code), ext != 0}, false, false, now_);
       }
 }
 

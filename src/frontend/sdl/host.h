@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "frontend/sdl/controls.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/machine.h"
@@ -23,11 +24,13 @@ class window_host : public pc::host_hooks {
   window_host& operator=(const window_host&) = delete;
   void pace(pc::ns_t now) override;
   void speaker(bool on, double hz) override { sound_.set(on, hz); }
+  void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
+  void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
+  void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
 
  private:
   void handle(const SDL_Event& e);
   void key(const SDL_KeyboardEvent& k, bool down);
-  void close_requested();
   void release_all();
   void maybe_present();
   void log_frame();
@@ -41,7 +44,7 @@ class window_host : public pc::host_hooks {
   pc::ns_t last_present_ = 0;
   pc::ns_t last_pump_ = 0;
   bool held_[2][128] = {};  // keys down, by [extended][code]
-  uint64_t close_gen_ = 0;
+  window_controls controls_;
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
 };

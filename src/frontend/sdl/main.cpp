@@ -4,10 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "base/state.h"
+#include "frontend/sdl/close.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
+#include "platform/dos_host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
 
@@ -21,9 +25,54 @@ bool shows_nothing(const char* driver) {
          std::strcmp(driver, "evdev") == 0;
 }
 
+constexpr int status_usage = 2;
+constexpr int status_no_interface = 255;  // the editor's status without its interface files
+
+// --help and --version; any other argument is a usage error (the editor takes
+// none). -1 when the window is to open, else the exit status.
+int options(int argc, char** argv) {
+  if (argc < 2) return -1;
+  std::string arg = argv[1];
+  if (argc == 2 && arg == "--help") {
+    std::printf(
+        "usage: qzx [--help | --version]\n"
+        "The QZX editor for 256-colour VGA bitmaps in a window. Keys in the window:\n"
+        "  F12         help: the keys of every mode (any key closes it)\n"
+        "  F11         full screen on or off\n"
+        "  Alt+X       quit (asks first when there is unsaved work)\n"
+        "Closing the window quits from any mode, asking first when there is unsaved work;\n"
+        "SIGINT and SIGTERM quit without asking. The interface files are read from the\n"
+        "directory stored in qzx (see qzxini(1)).\n");
+    return 0;
+  }
+  if (argc == 2 && arg == "--version") {
+    std::printf("qzx (QZX) %s\n", QZX_VERSION);
+    return 0;
+  }
+  std::fprintf(stderr, "qzx: %s %s\nusage: qzx [--help | --version]\n",
+               arg.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument", arg.c_str());
+  return status_usage;
+}
+
+// After the editor's own message: where it looked, as a host path, and how
+// to point it elsewhere.
+void explain_missing_interface() {
+  std::string host = dos::host_path_of(font_dir);
+  std::fprintf(stderr,
+               "qzx: the interface files QZX31.FNT and QZX31TIT.FNT were looked for in %s "
+               "(stored as %s); run qzxini in the directory of qzx with the DOS path of the "
+               "directory that holds them\n",
+               host.empty() ? font_dir : host.c_str(), font_dir);
+}
+
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+  if (int status = options(argc, argv); status >= 0) return status;
+  // SIGINT and SIGTERM end the run through the window's own path, without
+  // the question a close request may ask.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdl_front::catch_end_signals();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
     return 1;
@@ -46,7 +95,8 @@ int main(int, char**) {
 
     pc::machine_config cfg;
     cfg.mode = pc::pacing::real_time;
-    cfg.typematic = false;  // the host's own key repeat arrives as repeated make codes
+    cfg.typematic = false;       // the host's own key repeat arrives as repeated make codes
+    cfg.watch_key_reads = true;  // for the key latch
     pc::machine_reset(cfg);
     sdl_front::window_host host(win, sound);
     pc::set_host(&host);
@@ -59,5 +109,6 @@ int main(int, char**) {
     sound.set(false, 0);
   }
   SDL_Quit();
+  if (status == status_no_interface) explain_missing_interface();
   return status;
 }

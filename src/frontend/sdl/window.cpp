@@ -64,6 +64,7 @@ window::window() {
 }
 
 window::~window() {
+  if (overlay_) SDL_DestroyTexture(overlay_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
@@ -83,7 +84,27 @@ void window::refresh() {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderCopy(renderer_, texture_, nullptr, &dest);
+  if (overlay_shown_) draw_overlay(w, h);
   SDL_RenderPresent(renderer_);
+}
+
+void window::set_overlay(const uint32_t* argb) {
+  if (!ok()) return;
+  overlay_shown_ = argb != nullptr;
+  if (argb && !overlay_) {
+    overlay_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 pic_w, pic_h);
+    if (overlay_) SDL_SetTextureBlendMode(overlay_, SDL_BLENDMODE_BLEND);
+  }
+  if (argb && overlay_) SDL_UpdateTexture(overlay_, nullptr, argb, pic_w * int(sizeof(uint32_t)));
+  refresh();
+}
+
+void window::draw_overlay(int w, int h) {
+  if (!overlay_) return;
+  int scale = std::max(1, std::min(w / pic_w, h / pic_h));
+  SDL_Rect dest{(w - pic_w * scale) / 2, (h - pic_h * scale) / 2, pic_w * scale, pic_h * scale};
+  SDL_RenderCopy(renderer_, overlay_, nullptr, &dest);
 }
 
 void window::toggle_fullscreen() {

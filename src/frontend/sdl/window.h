@@ -27,11 +27,19 @@ class window {
   // Shows the last picture again (after a resize or an expose).
   void refresh();
   void toggle_fullscreen();
+  // A 320x200 layer of 0xAARRGGBB drawn over the picture, scaled by the
+  // largest whole factor that fits the window (sharp at any size); nullptr
+  // removes it. Shown at once.
+  void set_overlay(const uint32_t* argb);
 
  private:
+  void draw_overlay(int w, int h);
+
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
+  SDL_Texture* overlay_ = nullptr;
+  bool overlay_shown_ = false;
   std::string error_;
 };
 

@@ -80,3 +80,46 @@ TEST(ReplayProcess, EditorOutputIsTheProcessOutput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines of "start hz length" as written by --speaker-log.
+struct logged_tone {
+  double start_ms, hz, length_ms;
+};
+
+std::vector<logged_tone> read_tones(const std::string& file) {
+  std::vector<logged_tone> tones;
+  std::FILE* f = std::fopen(file.c_str(), "r");
+  if (!f) return tones;
+  logged_tone t;
+  while (std::fscanf(f, "%lf %lf %lf", &t.start_ms, &t.hz, &t.length_ms) == 3) tones.push_back(t);
+  std::fclose(f);
+  return tones;
+}
+
+}  // namespace
+
+// The quit question with unsaved work sounds one tone of 3000 Hz; a run
+// without a sound writes an empty log; the log is written even when the
+// editor changes directory, and a log that cannot be written is an error.
+TEST(ReplayProcess, SpeakerLogHoldsTheTonesPlayed) {
+  harness::temp_dir dir;
+  harness::write_file("ask.txt",
+                      "wait 3000\ntap Space\nwait 100\npress Alt\ntap X\nrelease Alt\n"
+                      "wait 800\ntap Right\ntap Enter\nwait 500\n");
+  harness::write_file("quit.txt", "wait 3000\npress Alt\ntap X\nrelease Alt\nwait 500\n");
+  ASSERT_EQ(replay_process({"--speaker-log", "ask.log", "ask.txt"}).status, 0);
+  std::vector<logged_tone> tones = read_tones("ask.log");
+  ASSERT_EQ(tones.size(), 1u);
+  EXPECT_NEAR(tones[0].hz, 3000, 10);  // the nearest PIT divisor gives 3005.5
+  EXPECT_GT(tones[0].start_ms, 3000);
+  EXPECT_LT(tones[0].start_ms, 3400);
+  EXPECT_GT(tones[0].length_ms, 1);
+  EXPECT_LT(tones[0].length_ms, 1000);
+  ASSERT_EQ(replay_process({"--speaker-log", "quit.log", "quit.txt"}).status, 0);
+  EXPECT_TRUE(fs::exists("quit.log"));
+  EXPECT_TRUE(read_tones("quit.log").empty());
+  EXPECT_EQ(replay_process({"--speaker-log", "no/such/dir/x.log", "quit.txt"}).status, 2);
+  EXPECT_EQ(replay_process({"--speaker-log"}).status, 2);
+}

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Runs the editor's window under a virtual X display and checks how it ends:
 #   window.sh QZX alt-x         Alt+X at the main screen: status 0
-#   window.sh QZX close-unsaved a plot, then closing the window (SIGTERM, which
-#                               SDL delivers as a close) asks first; closing
-#                               again changes nothing; "yes" ends with status 0
+#   window.sh QZX close-MODE[-unsaved]
+#                               a close request (WM_DELETE_WINDOW, as a window
+#                               manager sends it) in the main screen, the sheet
+#                               editor or the save dialog (MODE main, sheet,
+#                               dialog) ends at once with status 0; after a plot
+#                               it asks first, another close or Esc changes
+#                               nothing, Q quits with status 0
+#   window.sh QZX signal-TERM|signal-INT
+#                               after a plot the signal ends the editor without
+#                               asking, with status 128 + the signal's number
+#   window.sh QZX term-saving   SIGTERM right after a save starts leaves no
+#                               temporary or half-written file
 #   window.sh QZX no-display    without a display: a message and a failure status
 # Exits 77 (skipped) when there is no Xvfb.
 set -u
@@ -21,16 +30,19 @@ if [ "$mode" = no-display ]; then
 fi
 
 if [ "${3:-}" != "--inside" ]; then
-  if ! command -v xvfb-run >/dev/null || ! command -v Xvfb >/dev/null; then
+  if ! command -v Xvfb >/dev/null; then
     echo "SKIP: Xvfb is not installed (apt-get install xvfb xauth xdotool)"
     exit 77
   fi
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
   [ -x "$qzx" ] || { echo "no editor at $qzx"; exit 1; }
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" bash "$0" "$qzx" "$mode" --inside
+  exec bash "$(dirname "$0")/../../support/xvfb.sh" bash "$0" "$qzx" "$mode" --inside
 fi
 
-"$qzx" &
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+here="$(cd "$(dirname "$0")" && pwd)"
+(cd "$work" && exec "$qzx") &
 pid=$!
 fail() {
   echo "$1"
@@ -50,25 +62,88 @@ done
 [ -n "$win" ] || fail "the editor's window did not appear"
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 sleep 3.5  # past the title picture: the main loop is running
+# SDL may have replaced the window it made first: take the one there now.
+win=$(xdotool search --name '^QZX$' 2>/dev/null | tail -n1)
+[ -n "$win" ] || fail "the editor's window went away"
+xdotool windowfocus --sync "$win" 2>/dev/null || true
+
+close_request() { python3 "$here/close_request.py" "$win" || fail "no close request sent"; }
+ends_with() {  # ends_with STATUS: the editor ends within 10 s with STATUS
+  for _ in $(seq 100); do
+    if ! running; then
+      wait "$pid"
+      got=$?
+      echo "the editor ended with status $got"
+      [ "$got" -eq "$1" ] || { echo "expected status $1"; exit 1; }
+      return
+    fi
+    sleep 0.1
+  done
+  fail "the editor did not end within 10 seconds"
+}
+still_running() { sleep 0.8; running || fail "$1"; }
+to_mode() {
+  case "$1" in
+    sheet) xdotool key p; sleep 0.5 ;;
+    dialog) xdotool key p; sleep 0.5; xdotool key s; sleep 0.5 ;;
+  esac
+}
 
 case "$mode" in
+  close-main | close-sheet | close-dialog)
+    to_mode "${mode#close-}"
+    close_request
+    ends_with 0
+    exit 0
+    ;;
+  close-main-unsaved | close-sheet-unsaved | close-dialog-unsaved)
+    xdotool key space
+    sleep 0.3
+    m="${mode#close-}"
+    to_mode "${m%-unsaved}"
+    close_request
+    still_running "closing with unsaved work ended the editor without asking"
+    close_request
+    still_running "closing again while the question is up ended the editor"
+    xdotool key Escape
+    still_running "going back from the question ended the editor"
+    close_request
+    still_running "the question did not come back"
+    xdotool key q
+    ends_with 0
+    exit 0
+    ;;
+  signal-TERM | signal-INT)
+    xdotool key space
+    sleep 0.3
+    kill -"${mode#signal-}" "$pid"
+    [ "$mode" = signal-TERM ] && ends_with 143 || ends_with 130
+    exit 0
+    ;;
+  term-saving)
+    xdotool key space p
+    sleep 0.5
+    xdotool key s
+    sleep 0.3
+    xdotool type --delay 30 tapsave
+    xdotool key Return
+    sleep 0.2
+    xdotool key Return
+    kill -TERM "$pid"
+    ends_with 143
+    ls -la "$work"
+    if ls "$work" | grep -qi 'qzxtmp'; then echo "a temporary file was left behind"; exit 1; fi
+    for f in "$work"/*; do
+      [ -e "$f" ] || continue
+      size=$(stat -c %s "$f")
+      [ "$size" -eq 64780 ] || { echo "a half-written file was left: $f ($size bytes)"; exit 1; }
+    done
+    exit 0
+    ;;
   alt-x)
     xdotool keydown alt keydown x
     sleep 0.3
     xdotool keyup x keyup alt
-    ;;
-  close-unsaved)
-    xdotool key space
-    sleep 0.3
-    kill -TERM "$pid"
-    sleep 1
-    running || fail "closing with unsaved work ended the editor without asking"
-    kill -TERM "$pid"
-    sleep 1
-    running || fail "closing again while the question is up ended the editor"
-    xdotool key Right
-    sleep 0.2
-    xdotool key Return
     ;;
   *) fail "unknown mode $mode" ;;
 esac

@@ -1,0 +1,76 @@
+#include "frontend/sdl/close.h"
+
+#include <csignal>
+
+namespace sdl_front {
+
+namespace {
+
+volatile std::sig_atomic_t end_signal = 0;
+
+extern "C" void note_signal(int sig) { end_signal = sig; }
+
+constexpr uint32_t clear = 0x00000000, shade = 0xF0202040, frame = 0xFFFFFFFF,
+                   text_colour = 0xFFFFFFFF, raised = 0xFFFFFF55, flat = 0xFF606080,
+                   dark_text = 0xFF000000;
+constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4D, sc_tab = 0x0F,
+                  sc_q = 0x10, sc_y = 0x15, sc_b = 0x30, sc_n = 0x31;
+
+}  // namespace
+
+void catch_end_signals() {
+  struct sigaction sa {};
+  sa.sa_handler = note_signal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGINT, &sa, nullptr);
+  sigaction(SIGTERM, &sa, nullptr);
+}
+
+int pending_end_signal() { return end_signal; }
+
+void quit_question::draw(text_layer& layer) const {
+  layer.fill(clear);
+  const int x0 = 24, y0 = 64, x1 = 295, y1 = 135;
+  layer.box(x0 - 1, y0 - 1, x1 + 1, y1 + 1, frame);
+  layer.box(x0, y0, x1, y1, shade);
+  layer.text(5, 7, "QUIT QZX?", text_colour);
+  layer.text(5, 9, "UNSAVED WORK WILL BE LOST.", text_colour);
+  // Buttons: the chosen one raised, in dark text.
+  struct button {
+    int column;
+    const char* label;
+    bool chosen;
+  } buttons[] = {{7, "QUIT", quit_selected_}, {20, "GO BACK", !quit_selected_}};
+  for (const button& b : buttons) {
+    int bx0 = b.column * text_layer::cell_w - 8, by0 = 11 * text_layer::cell_h - 3;
+    int bx1 = (b.column + 10) * text_layer::cell_w - 1, by1 = 12 * text_layer::cell_h + 1;
+    layer.box(bx0, by0, bx1, by1, b.chosen ? raised : flat);
+    int pad = (10 - int(std::char_traits<char>::length(b.label))) / 2;
+    layer.text(b.column + pad, 11, b.label, b.chosen ? dark_text : text_colour);
+  }
+}
+
+bool quit_question::key(overlay_key k) {
+  switch (k.code) {
+    case sc_left:
+    case sc_right:
+    case sc_tab:
+      quit_selected_ = !quit_selected_;
+      return true;
+    case sc_enter:
+      result_ = quit_selected_ ? quit : back;
+      return false;
+    case sc_q:
+    case sc_y:
+      result_ = quit;
+      return false;
+    case sc_esc:
+    case sc_b:
+    case sc_n:
+      result_ = back;
+      return false;
+  }
+  return true;  // other keys leave the question up
+}
+
+}  // namespace sdl_front

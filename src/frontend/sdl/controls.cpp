@@ -1,0 +1,71 @@
+#include "frontend/sdl/controls.h"
+
+#include "base/state.h"
+#include "platform/dos_host.h"
+
+namespace sdl_front {
+
+namespace {
+constexpr uint8_t sc_f12 = 0x58;
+constexpr int status_signal_base = 128;  // as a shell reports a signal's end
+}  // namespace
+
+void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
+  bool& swallowed = swallowed_[k.extended][k.code];
+  if (!down) {
+    if (swallowed)
+      swallowed = false;
+    else
+      latch_.event(k.code, k.extended, false, now);
+    return;
+  }
+  bool f12 = k.code == sc_f12 && !k.extended;
+  if (f12 || shown_) swallowed = true;  // F12 is never the editor's
+  if (shown_) {
+    if (repeat || shown_->key({k.code, k.extended})) {
+      redraw();
+      return;
+    }
+    auto* question = dynamic_cast<quit_question*>(shown_.get());
+    if (question && question->result() == quit_question::quit) end_status_ = 0;
+    show(nullptr);
+    return;
+  }
+  if (f12) {
+    if (!repeat) show(std::make_unique<help_pages>());
+    return;
+  }
+  latch_.event(k.code, k.extended, true, now);
+}
+
+void window_controls::close_requested() {
+  if (end_status_ >= 0 || dynamic_cast<quit_question*>(shown_.get())) return;
+  if (unsaved != 1) {
+    end_status_ = 0;
+    return;
+  }
+  show(std::make_unique<quit_question>());
+}
+
+void window_controls::pace(pc::ns_t now) {
+  latch_.tick(now);
+  if (int sig = pending_end_signal(); sig && end_status_ < 0)
+    end_status_ = status_signal_base + sig;
+  if (end_status_ >= 0 && !dos::file_write_in_progress()) throw pc::program_exit{end_status_};
+}
+
+void window_controls::show(std::unique_ptr<overlay> o) {
+  shown_ = std::move(o);
+  redraw();
+}
+
+void window_controls::redraw() {
+  if (!shown_) {
+    win_.set_overlay(nullptr);
+    return;
+  }
+  shown_->draw(layer_);
+  win_.set_overlay(layer_.pixels());
+}
+
+}  // namespace sdl_front

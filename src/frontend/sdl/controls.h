@@ -1,0 +1,45 @@
+// The window's own controls between its events and the editor: the key
+// latch, F12's help and the quit question drawn over the picture, and the
+// end of the run on a close request or a signal.
+#pragma once
+
+#include <memory>
+
+#include "frontend/sdl/close.h"
+#include "frontend/sdl/help.h"
+#include "frontend/sdl/key_latch.h"
+#include "frontend/sdl/keys.h"
+#include "frontend/sdl/overlay.h"
+#include "frontend/sdl/window.h"
+#include "platform/machine.h"
+
+namespace sdl_front {
+
+class window_controls {
+ public:
+  explicit window_controls(window& win) : win_(win) {}
+
+  // A key went down (again, when `repeat`) or up in the window. Keys go to an
+  // overlay while one is shown, else through the latch to the editor.
+  void key(pc_key k, bool down, bool repeat, pc::ns_t now);
+  // The window manager asks the window to close.
+  void close_requested();
+  void focus_lost() { latch_.flush(); }
+  // Every pace of the machine: ends the run (pc::program_exit) once an end
+  // was asked for and no file is being written.
+  void pace(pc::ns_t now);
+  key_latch& latch() { return latch_; }
+
+ private:
+  void show(std::unique_ptr<overlay> o);
+  void redraw();
+
+  window& win_;
+  key_latch latch_;
+  std::unique_ptr<overlay> shown_;
+  text_layer layer_;
+  bool swallowed_[2][128] = {};  // keys whose press went to an overlay
+  int end_status_ = -1;          // >= 0: the run is to end with this status
+};
+
+}  // namespace sdl_front

@@ -1,0 +1,91 @@
+#include "frontend/sdl/key_latch.h"
+
+#include "base/keyboard.h"
+
+namespace sdl_front {
+
+namespace {
+
+// A press no one reads in this mode holds the keys after it this long.
+constexpr pc::ns_t give_up = 250'000'000;
+// A seen key its mode does not clear lets its next press go after this long.
+constexpr pc::ns_t act_time = 30'000'000;
+
+bool is_modifier(uint8_t code) {
+  switch (code) {
+    case 0x1D:  // Ctrl
+    case 0x2A:  // left Shift
+    case 0x36:  // right Shift
+    case 0x38:  // Alt
+    case 0x3A:  // Caps Lock
+    case 0x45:  // Num Lock
+    case 0x46:  // Scroll Lock
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void key_latch::event(uint8_t code, bool extended, bool down, pc::ns_t now) {
+  queue_.push_back({code, extended, down});
+  send_ready(now);
+}
+
+void key_latch::send_ready(pc::ns_t now) {
+  while (!waiting_ && !queue_.empty()) {
+    key_event e = queue_.front();
+    if (e.down && acting_[e.code]) {
+      if (now < acting_since_[e.code] + act_time) return;
+      acting_[e.code] = false;
+    }
+    queue_.pop_front();
+    pc::key_event(e.code, e.extended, e.down);
+    if (e.down && !is_modifier(e.code)) {
+      waiting_ = true;
+      waiting_code_ = e.code;
+      waiting_since_ = now;
+    }
+  }
+}
+
+// Only once the controller has handed over every byte: before that the flag
+// may still be set by an earlier press of the same key.
+void key_latch::seen(uint8_t code) {
+  if (!waiting_ || code != waiting_code_ || !pc::keyboard_idle()) return;
+  waiting_ = false;
+  acting_[code & 0x7F] = true;
+  acting_since_[code & 0x7F] = pc::now();
+  send_ready(pc::now());
+}
+
+void key_latch::cleared_word(const pc::polled_word* word) {
+  if (word < key_down || word >= key_down + 128) return;
+  int code = int(word - key_down);
+  if (!acting_[code]) return;
+  acting_[code] = false;
+  send_ready(pc::now());
+}
+
+void key_latch::seen_word(const pc::polled_word* word) {
+  if (word >= key_down && word < key_down + 128) seen(uint8_t(word - key_down));
+}
+
+void key_latch::seen_bios_key(uint8_t code) { seen(code); }
+
+void key_latch::tick(pc::ns_t now) {
+  if (waiting_ && now >= waiting_since_ + give_up) waiting_ = false;
+  send_ready(now);
+}
+
+void key_latch::flush() {
+  waiting_ = false;
+  for (bool& a : acting_) a = false;
+  while (!queue_.empty()) {
+    key_event e = queue_.front();
+    queue_.pop_front();
+    pc::key_event(e.code, e.extended, e.down);
+  }
+}
+
+}  // namespace sdl_front

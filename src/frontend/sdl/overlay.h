@@ -1,0 +1,45 @@
+// What the window draws over the editor's picture (the help pages and the
+// quit question): a 320x200 layer of 0xAARRGGBB pixels, text in 40 columns
+// of 20 rows, which the window scales by whole steps so it stays sharp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sdl_front {
+
+class text_layer {
+ public:
+  static constexpr int width = 320, height = 200;
+  static constexpr int cell_w = 8, cell_h = 10;
+  static constexpr int columns = width / cell_w, rows = height / cell_h;
+
+  text_layer() : pixels_(width * height, 0) {}
+  void fill(uint32_t argb);
+  void box(int x0, int y0, int x1, int y1, uint32_t argb);  // pixels, inclusive
+  // Text at a cell (lower case drawn as upper case); characters without a
+  // glyph are left blank.
+  void text(int column, int row, const std::string& s, uint32_t argb);
+  const uint32_t* pixels() const { return pixels_.data(); }
+
+ private:
+  std::vector<uint32_t> pixels_;
+};
+
+// Keys as the overlays see them: the PC scan code (set 1) and its E0 flag.
+struct overlay_key {
+  uint8_t code;
+  bool extended;
+};
+
+// An overlay over the picture: drawn into a layer, answering the keys it gets.
+class overlay {
+ public:
+  virtual ~overlay() = default;
+  virtual void draw(text_layer& layer) const = 0;
+  // false when the key closes the overlay.
+  virtual bool key(overlay_key k) = 0;
+};
+
+}  // namespace sdl_front

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Runs a command under a virtual X display of its own:
+#   xvfb.sh [-s "SERVER ARGS"] COMMAND...
+# Xvfb picks a free display number itself (-displayfd), so runs started at
+# the same moment never collide, as two `xvfb-run -a` can.
+set -u
+server_args="-screen 0 1280x1024x24"
+if [ "${1:-}" = "-s" ]; then
+  server_args="$2"
+  shift 2
+fi
+work="$(mktemp -d)"
+# shellcheck disable=SC2086
+Xvfb -displayfd 3 -nolisten tcp $server_args 3>"$work/display" 2>"$work/log" &
+server=$!
+cleanup() {
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for _ in $(seq 200); do
+  [ -s "$work/display" ] && break
+  kill -0 "$server" 2>/dev/null || break
+  sleep 0.05
+done
+if [ ! -s "$work/display" ]; then
+  echo "xvfb.sh: Xvfb did not start" >&2
+  cat "$work/log" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
+"$@"
