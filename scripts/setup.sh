@@ -3,9 +3,9 @@
 # are missing (dpkg -s first, so a ready machine is not touched).
 set -euo pipefail
 
-packages=(cmake g++ libsdl2-dev libpng-dev zlib1g-dev libgtest-dev libbenchmark-dev
+packages=(cmake g++ libsdl2-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
   xvfb xauth xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
-  clang-format-14 dpkg-dev file)
+  clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium)
 
 missing=()
 for p in "${packages[@]}"; do

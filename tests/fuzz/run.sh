@@ -1,6 +1,7 @@
 #!/bin/sh
 # Builds the file-reader fuzz targets with clang (libFuzzer, address and
-# undefined-behaviour sanitizers) and runs each for SECONDS (default 60).
+# undefined-behaviour sanitizers) and runs each for SECONDS (default 60), the
+# readers of qzx-convert for two thirds of that.
 # Exits non-zero when a target finds a crash, a leak or undefined behaviour.
 set -eu
 seconds=${1:-60}
@@ -9,12 +10,13 @@ build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qzx_shell >/dev/null
+  -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
+cmake --build "$build" -j"$(nproc)" --target qzx_shell qzx_formats >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
-mkdir -p "$seeds/read_pcx" "$seeds/read_page_file"
+mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
+  "$seeds/read_sheet"
 python3 - "$seeds" <<'PY'
 import sys
 d = sys.argv[1]
@@ -27,26 +29,50 @@ row = bytes([0xFF, 5] * 5 + [0xC5, 0xC7])
 pal = bytes([0x0C]) + bytes((k * 4) % 256 for k in range(768))
 open(d + "/read_pcx/seed.pcx", "wb").write(bytes(h) + row * 200 + pal)
 open(d + "/read_page_file/seed.qzx", "wb").write(b"QZX3.1 File\x1a" + bytes(k % 64 for k in range(768)) + bytes(64000))
+open(d + "/read_sheet/seed.pcx", "wb").write(bytes(h) + row * 200 + pal)
+# PNG seeds: indexed 2-bit and RGBA, a few rows each.
+import struct, zlib
+def chunk(kind, body):
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+def png(w, h, depth, colour, row, extra=b""):
+    ihdr = struct.pack(">IIBBBBB", w, h, depth, colour, 0, 0, 0)
+    idat = zlib.compress(b"".join(b"\0" + row for _ in range(h)))
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", ihdr) + extra + chunk(b"IDAT", idat) + chunk(b"IEND", b"")
+open(d + "/read_png/indexed.png", "wb").write(
+    png(8, 4, 2, 3, bytes([0x1B, 0xE4]), chunk(b"PLTE", bytes(range(12))) + chunk(b"tRNS", b"\0")))
+open(d + "/read_png/rgba.png", "wb").write(png(3, 2, 8, 6, bytes(range(0, 240, 20))))
+open(d + "/read_palette/raw.pal", "wb").write(bytes(k % 64 for k in range(768)))
+open(d + "/read_palette/jasc.pal", "w").write("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n")
+open(d + "/read_palette/gimp.gpl", "w").write("GIMP Palette\nName: t\nColumns: 4\n#\n  4   8 252\tOne\n")
 PY
 
 status=0
-for target in read_pcx read_page_file; do
-  exe=$build/${target}_fuzz
-  libs=""
-  for level in shell sheet files colour cell base graphics platform; do
-    libs="$libs $build/libqzx_$level.a"
-  done
+# fuzz TARGET SECONDS LIBRARIES...: builds tests/fuzz/TARGET_fuzz.cpp and runs it.
+fuzz() {
+  local target=$1 time=$2
+  shift 2
+  local exe=$build/${target}_fuzz corpus=$build/corpus/$target
   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $san -I"$root/src" \
-    "$root/tests/fuzz/${target}_fuzz.cpp" \
-    -Wl,--start-group $libs -Wl,--end-group -o "$exe"
-  corpus=$build/corpus/$target
+    "$root/tests/fuzz/${target}_fuzz.cpp" "$@" -o "$exe"
   mkdir -p "$corpus"
-  echo "fuzzing $target for $seconds s"
-  if ! (cd "$build" && "$exe" -max_total_time="$seconds" -max_len=66000 -timeout=30 \
+  echo "fuzzing $target for $time s"
+  if ! (cd "$build" && "$exe" -max_total_time="$time" -max_len=66000 -timeout=30 \
       -print_final_stats=0 "$corpus" "$seeds/$target" >"$build/$target.log" 2>&1); then
     echo "$target: finding, see $build/$target.log" >&2
     tail -40 "$build/$target.log" >&2
     status=1
   fi
+}
+libs=""
+for level in shell sheet files colour cell base graphics platform; do
+  libs="$libs $build/libqzx_$level.a"
+done
+for target in read_pcx read_page_file; do
+  # shellcheck disable=SC2086  # the library paths are words of their own
+  fuzz $target "$seconds" -Wl,--start-group $libs -Wl,--end-group
+done
+# qzx-convert's readers, linked with its format library alone.
+for target in read_png read_palette read_sheet; do
+  fuzz $target $((seconds * 2 / 3)) "$build/libqzx_formats.a" -lpng -lgif -lz
 done
 exit $status

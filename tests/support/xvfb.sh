@@ -30,4 +30,10 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+# The server answers its first client before the command starts, so a slow
+# start on a loaded machine is not taken for a missing display.
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.05
+done
 "$@"

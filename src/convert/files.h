@@ -1,0 +1,28 @@
+// File access of qzx-convert: whole-file reads and replacement of an output
+// through a temporary file beside it.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "formats/formats.h"
+
+namespace convert {
+
+// The file's bytes; throws formats::Error naming the reason.
+formats::Bytes read_file(const std::filesystem::path& path);
+// Writes the bytes to a temporary file in the output's directory and renames
+// it into place; on any failure the output is left as it was.
+void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes);
+// At most this many conversions at once.
+constexpr int max_jobs = 512;
+// SIGINT, SIGTERM and SIGHUP ask the program to stop: conversions in progress
+// end without leaving a temporary file (a second signal ends it at once).
+void stop_on_signals();
+bool stopping();
+// Ends the program by the signal that asked it to stop, if one did.
+void end_if_stopped();
+// Whether two paths name the same existing file.
+bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+
+}  // namespace convert

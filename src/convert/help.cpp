@@ -1,0 +1,40 @@
+// The text of --help.
+#include <cstdio>
+
+#include "convert/options.h"
+
+namespace convert {
+
+void print_help() {
+  std::fputs(
+      "Usage: qzx-convert [OPTIONS] INPUT OUTPUT\n"
+      "       qzx-convert [OPTIONS] --to FORMAT -d DIR INPUT...\n"
+      "       qzx-convert --info FILE...\n"
+      "Converts QZX sheets (.qzx, 320x200 .pcx) to and from PNG, GIF, palette files,\n"
+      "C source and raw binary. Formats come from the file names or --from/--to.\n"
+      "\n"
+      "Formats: qzx pcx png gif (pictures), pal (raw 6-bit), jasc (JASC-PAL .pal),\n"
+      "         gpl (GIMP) (palettes), c h (C source), bin (raw binary)\n"
+      "\n"
+      "  -f, --from FORMAT   format of the input(s)\n"
+      "  -t, --to FORMAT     format of the output(s)\n"
+      "  -d, --dir DIR       batch: one output per input in DIR, on all cores\n"
+      "  -j, --jobs N        batch: at most N conversions at once\n"
+      "      --info          show format, size, palette and colours used\n"
+      "      --rect X,Y,W,H  take this part of the picture\n"
+      "      --cells WxH     cut the picture (or --rect) into cells in row order\n"
+      "      --count N       keep the first N cells\n"
+      "      --frames R;R;.. one frame per rectangle X,Y,W,H (GIF animation, PNG strip)\n"
+      "      --delay MS      time each animation frame is shown (default 100)\n"
+      "      --layout L      linear (row by row, default) or planar (four planes)\n"
+      "      --mask T        add an AND mask for colour T (0xFF there, 0x00 elsewhere)\n"
+      "      --name SYMBOL   C symbol (default: from the output name); GIMP palette name\n"
+      "      --strict        make warnings errors (palette values no known writer makes)\n"
+      "  -h, --help          show this help\n"
+      "  -V, --version       show the version\n"
+      "\n"
+      "Exit status: 0 success, 1 a conversion failed, 2 usage error.\n",
+      stdout);
+}
+
+}  // namespace convert

@@ -1,0 +1,36 @@
+// qzx-convert: converts QZX sheets to and from the formats of other tools.
+#include <cstdio>
+
+#include "convert/batch.h"
+#include "convert/convert.h"
+#include "convert/files.h"
+#include "convert/options.h"
+
+int main(int argc, char** argv) {
+  int status = 0;
+  convert::Options o = convert::parse_options(argc, argv, &status);
+  if (status != 0) return status;
+  using Mode = convert::Options::Mode;
+  switch (o.mode) {
+    case Mode::help:
+      convert::print_help();
+      return 0;
+    case Mode::version:
+      std::printf("qzx-convert (QZX) %s\n", QZX_VERSION);
+      return 0;
+    case Mode::info:
+      return convert::run_info(o);
+    default:
+      break;
+  }
+  convert::stop_on_signals();
+  if (o.mode == Mode::batch) {
+    int status = convert::run_batch(o);
+    convert::end_if_stopped();
+    return status;
+  }
+  convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
+  convert::end_if_stopped();
+  convert::report(o.files[0], r);
+  return r.ok ? 0 : 1;
+}

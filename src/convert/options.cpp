@@ -1,0 +1,236 @@
+// Parsing and checking the command line.
+#include "convert/options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "convert/files.h"
+
+namespace convert {
+
+namespace {
+struct Named {
+  const char* name;
+  Format format;
+  const char* extension;
+  const char* title;
+};
+const Named named[] = {
+    {"qzx", Format::qzx, ".qzx", "page image"},
+    {"pcx", Format::pcx, ".pcx", "PCX"},
+    {"png", Format::png, ".png", "PNG"},
+    {"gif", Format::gif, ".gif", "GIF"},
+    {"pal", Format::pal, ".pal", "raw 6-bit palette"},
+    {"jasc", Format::jasc, ".pal", "JASC palette"},
+    {"gpl", Format::gpl, ".gpl", "GIMP palette"},
+    {"c", Format::c, ".c", "C source"},
+    {"h", Format::h, ".h", "C header"},
+    {"bin", Format::bin, ".bin", "raw binary"},
+};
+
+std::string lower(std::string s) {
+  for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return s;
+}
+
+struct Usage {
+  std::string what;
+};
+
+int number(const std::string& text, const char* option, int least, int most) {
+  char* end = nullptr;
+  long v = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || v < least || v > most)
+    throw Usage{std::string(option) + " wants a number from " + std::to_string(least) + " to " +
+                std::to_string(most) + ", not '" + text + "'"};
+  return int(v);
+}
+
+formats::Rect rect_of(const std::string& text, const char* option) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string p; std::getline(in, p, ',');) parts.push_back(p);
+  if (parts.size() != 4) throw Usage{std::string(option) + " wants X,Y,W,H, not '" + text + "'"};
+  return {number(parts[0], option, 0, 65535), number(parts[1], option, 0, 65535),
+          number(parts[2], option, 1, 65535), number(parts[3], option, 1, 65535)};
+}
+
+void size_of(const std::string& text, int* w, int* h) {
+  size_t x = lower(text).find('x');
+  if (x == std::string::npos) throw Usage{"--cells wants WxH, not '" + text + "'"};
+  *w = number(text.substr(0, x), "--cells", 1, 320);
+  *h = number(text.substr(x + 1), "--cells", 1, 200);
+}
+
+Format format_arg(const std::string& text, const char* option) {
+  Format f = format_named(lower(text));
+  if (f == Format::none) throw Usage{"unknown format '" + text + "' for " + option};
+  return f;
+}
+
+void check(Options& o) {
+  using Mode = Options::Mode;
+  if (o.mode == Mode::help || o.mode == Mode::version) return;
+  if (o.mode == Mode::info) {
+    if (o.files.empty()) throw Usage{"--info needs at least one file"};
+    return;
+  }
+  if (!o.dir.empty()) {
+    o.mode = Mode::batch;
+    if (o.to == Format::none) throw Usage{"-d needs --to FORMAT"};
+    if (o.files.empty()) throw Usage{"no input files"};
+  } else {
+    if (o.files.size() != 2)
+      throw Usage{o.files.size() < 2
+                      ? "an input and an output are needed"
+                      : "too many files (for several inputs use --to FORMAT -d DIR)"};
+    if (o.to == Format::none) o.to = format_of_path(o.files[1]);
+    if (o.to == Format::none)
+      throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
+  }
+  bool raw = o.to == Format::c || o.to == Format::h || o.to == Format::bin;
+  if ((o.planar || o.mask >= 0) && !raw)
+    throw Usage{"--layout and --mask are for .c, .h and .bin output"};
+  if (!o.name.empty() && !(o.to == Format::c || o.to == Format::h || o.to == Format::gpl))
+    throw Usage{"--name is for .c, .h and .gpl output"};
+  if (!o.name.empty() && o.to != Format::gpl && !formats::valid_symbol(o.name))
+    throw Usage{"--name '" + o.name + "' is not a C identifier"};
+  bool many = o.cell_w > 0 || !o.frames.empty();
+  if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
+  if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
+  if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
+  if (many && !(raw || o.to == Format::gif || o.to == Format::png))
+    throw Usage{"--cells and --frames are for .gif, .png, .c, .h and .bin output"};
+  if (is_palette(o.to) && (many || o.rect)) throw Usage{"a palette output takes no region"};
+}
+}  // namespace
+
+Format format_named(const std::string& name) {
+  for (const Named& n : named)
+    if (name == n.name) return n.format;
+  return Format::none;
+}
+
+Format format_of_path(const std::string& path) {
+  std::string ext = lower(std::filesystem::path(path).extension().string());
+  for (const Named& n : named)
+    if (ext == n.extension) return n.format;  // .pal: raw, the first listed
+  return Format::none;
+}
+
+std::string extension_of(Format f) {
+  for (const Named& n : named)
+    if (n.format == f) return n.extension;
+  return "";
+}
+
+std::string format_title(Format f) {
+  for (const Named& n : named)
+    if (n.format == f) return n.title;
+  return "unknown";
+}
+
+bool is_palette(Format f) { return f == Format::pal || f == Format::jasc || f == Format::gpl; }
+
+Options parse_options(int argc, char** argv, int* status) {
+  enum { rect = 256, cells, count, frames, delay, layout, mask, name, strict, info };
+  static const option longs[] = {{"help", no_argument, nullptr, 'h'},
+                                 {"version", no_argument, nullptr, 'V'},
+                                 {"from", required_argument, nullptr, 'f'},
+                                 {"to", required_argument, nullptr, 't'},
+                                 {"dir", required_argument, nullptr, 'd'},
+                                 {"jobs", required_argument, nullptr, 'j'},
+                                 {"info", no_argument, nullptr, info},
+                                 {"rect", required_argument, nullptr, rect},
+                                 {"cells", required_argument, nullptr, cells},
+                                 {"count", required_argument, nullptr, count},
+                                 {"frames", required_argument, nullptr, frames},
+                                 {"delay", required_argument, nullptr, delay},
+                                 {"layout", required_argument, nullptr, layout},
+                                 {"mask", required_argument, nullptr, mask},
+                                 {"name", required_argument, nullptr, name},
+                                 {"strict", no_argument, nullptr, strict},
+                                 {nullptr, 0, nullptr, 0}};
+  Options o;
+  *status = 0;
+  opterr = 0;
+  optind = 1;
+  try {
+    int c;
+    while ((c = getopt_long(argc, argv, ":hVf:t:d:j:", longs, nullptr)) != -1) {
+      std::string arg = optarg ? optarg : "";
+      switch (c) {
+        case 'h':
+          o.mode = Options::Mode::help;
+          break;
+        case 'V':
+          o.mode = Options::Mode::version;
+          break;
+        case 'f':
+          o.from = format_arg(arg, "--from");
+          break;
+        case 't':
+          o.to = format_arg(arg, "--to");
+          break;
+        case 'd':
+          o.dir = arg;
+          break;
+        case 'j':
+          o.jobs = number(arg, "--jobs", 1, max_jobs);
+          break;
+        case info:
+          o.mode = Options::Mode::info;
+          break;
+        case rect:
+          o.rect = rect_of(arg, "--rect");
+          break;
+        case cells:
+          size_of(arg, &o.cell_w, &o.cell_h);
+          break;
+        case count:
+          o.count = number(arg, "--count", 1, 64000);
+          break;
+        case frames: {
+          std::stringstream in(arg);
+          for (std::string r; std::getline(in, r, ';');) o.frames.push_back(rect_of(r, "--frames"));
+          if (o.frames.empty()) throw Usage{"--frames wants RECT;RECT;..."};
+          break;
+        }
+        case delay:
+          o.delay_ms = number(arg, "--delay", 0, 655350);
+          break;
+        case layout:
+          if (arg != "linear" && arg != "planar")
+            throw Usage{"--layout is linear or planar, not '" + arg + "'"};
+          o.planar = arg == "planar";
+          break;
+        case mask:
+          o.mask = number(arg, "--mask", 0, 255);
+          break;
+        case name:
+          o.name = arg;
+          break;
+        case strict:
+          o.strict = true;
+          break;
+        case ':':
+          throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};
+        default:
+          throw Usage{std::string("unknown option ") + argv[optind - 1]};
+      }
+    }
+    for (int k = optind; k < argc; k++) o.files.push_back(argv[k]);
+    check(o);
+  } catch (const Usage& u) {
+    std::fprintf(stderr, "qzx-convert: %s\nTry 'qzx-convert --help' for more information.\n",
+                 u.what.c_str());
+    *status = 2;
+  }
+  return o;
+}
+
+}  // namespace convert

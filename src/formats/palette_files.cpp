@@ -1,0 +1,122 @@
+// Palette files: raw 768 bytes of 6-bit values, JASC-PAL and GIMP palettes
+// (8-bit text).
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "formats/formats.h"
+
+namespace formats {
+
+namespace {
+std::vector<std::string> text_lines(Input data) {
+  std::vector<std::string> lines(1);
+  for (uint8_t c : data) {
+    if (c == '\n')
+      lines.emplace_back();
+    else if (c != '\r')
+      lines.back().push_back(char(c));
+  }
+  return lines;
+}
+
+bool blank_line(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
+
+// Three values 0 to 255 at the start of a line; false when there are not.
+bool parse_rgb(const std::string& line, uint8_t rgb[3]) {
+  std::istringstream in(line);
+  for (int c = 0; c < 3; c++) {
+    long v = -1;
+    if (!(in >> v) || v < 0 || v > 255) return false;
+    rgb[c] = uint8_t(v);
+  }
+  return true;
+}
+
+std::string line_error(const char* kind, size_t line, const std::string& what) {
+  return std::string(kind) + " line " + std::to_string(line + 1) + ": " + what;
+}
+}  // namespace
+
+Palette read_raw_palette(Input data) {
+  if (data.size() != 768)
+    throw Error("a raw palette is 768 bytes, this file has " + std::to_string(data.size()));
+  Palette p{};
+  for (size_t k = 0; k < 768; k++) {
+    if (data[k] > 63)
+      throw Error("raw palette entry " + std::to_string(k / 3) + " holds " +
+                  std::to_string(data[k]) + ", not a 6-bit value");
+    p[k] = data[k];
+  }
+  return p;
+}
+
+Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
+  std::vector<std::string> lines = text_lines(data);
+  if (lines.size() < 3 || lines[0].rfind("JASC-PAL", 0) != 0) throw Error("not a JASC palette");
+  long count = -1;
+  try {
+    count = std::stol(lines[2]);
+  } catch (const std::exception&) {
+  }
+  if (count < 1 || count > 256) throw Error(line_error("JASC palette", 2, "bad colour count"));
+  Palette p{};
+  for (long k = 0; k < count; k++) {
+    size_t at = size_t(3 + k);
+    uint8_t rgb[3];
+    if (at >= lines.size() || !parse_rgb(lines[at], rgb))
+      throw Error(line_error("JASC palette", at, "expected red, green and blue 0 to 255"));
+    put_eight(p, int(k), rgb, notes);
+  }
+  *entries = int(count);
+  return p;
+}
+
+Palette read_gimp_palette(Input data, Notes& notes, int* entries) {
+  std::vector<std::string> lines = text_lines(data);
+  if (lines[0].rfind("GIMP Palette", 0) != 0) throw Error("not a GIMP palette");
+  Palette p{};
+  int k = 0;
+  for (size_t at = 1; at < lines.size(); at++) {
+    const std::string& s = lines[at];
+    if (blank_line(s) || s[s.find_first_not_of(" \t")] == '#' || s.rfind("Name:", 0) == 0 ||
+        s.rfind("Columns:", 0) == 0)
+      continue;
+    uint8_t rgb[3];
+    if (!parse_rgb(s, rgb))
+      throw Error(line_error("GIMP palette", at, "expected red, green and blue 0 to 255"));
+    if (k == 256) throw Error("GIMP palette with more than 256 colours");
+    put_eight(p, k++, rgb, notes);
+  }
+  if (k == 0) throw Error("GIMP palette without colours");
+  *entries = k;
+  return p;
+}
+
+Bytes write_raw_palette(const Palette& palette) { return Bytes(palette.begin(), palette.end()); }
+
+Bytes write_jasc_palette(const Palette& palette) {
+  std::string s = "JASC-PAL\r\n0100\r\n256\r\n";
+  for (int k = 0; k < 256; k++) {
+    char line[32];
+    std::snprintf(line, sizeof line, "%d %d %d\r\n", to_eight(palette[size_t(3 * k)]),
+                  to_eight(palette[size_t(3 * k + 1)]), to_eight(palette[size_t(3 * k + 2)]));
+    s += line;
+  }
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes write_gimp_palette(const Palette& palette, const std::string& name) {
+  std::string s = "GIMP Palette\nName: ";
+  for (char c : name) s.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  s += "\nColumns: 16\n#\n";
+  for (int k = 0; k < 256; k++) {
+    char line[48];
+    std::snprintf(line, sizeof line, "%3d %3d %3d\tIndex %d\n", to_eight(palette[size_t(3 * k)]),
+                  to_eight(palette[size_t(3 * k + 1)]), to_eight(palette[size_t(3 * k + 2)]), k);
+    s += line;
+  }
+  return Bytes(s.begin(), s.end());
+}
+
+}  // namespace formats

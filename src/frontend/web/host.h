@@ -1,0 +1,54 @@
+// The machine's host in a browser tab: paces virtual time to the wall clock,
+// yielding to the browser while virtual time is ahead; turns the canvas's key
+// events into PC key events, presents frames and feeds the speaker.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "frontend/web/keys.h"
+#include "platform/machine.h"
+
+namespace web_front {
+
+class page_host : public pc::host_hooks {
+ public:
+  page_host();
+  ~page_host() override;
+  page_host(const page_host&) = delete;
+  page_host& operator=(const page_host&) = delete;
+
+  void pace(pc::ns_t now) override;
+  void speaker(bool on, double hz) override;
+  void std_out(const char* data, size_t n) override;
+
+  // From the page's event handlers, while the machine waits in pace.
+  bool key(const char* code, bool down);  // true when the PC takes the key
+  void blur();
+  const std::string& output() const { return output_; }
+
+ private:
+  struct key_change {
+    pc_key key;
+    bool down;
+  };
+  bool deliver_keys();  // true when there were keys (or a blur)
+  void release_all();
+  bool maybe_present();   // false: a newer picture waits for the browser frame
+  void wait(pc::ns_t t);  // lets the browser run; a key or a blur ends it early
+  pc::ns_t wall_ns() const;
+  pc::ns_t lead_ns() const;  // how far virtual time is ahead of the wall clock
+
+  double wall_base_ms_;
+  pc::ns_t virtual_base_ = 0;
+  pc::ns_t now_ = 0;
+  pc::ns_t last_yield_ = 0;
+  std::deque<key_change> keys_;
+  bool blurred_ = false;
+  bool held_[2][128] = {};  // keys down, by [extended][code]
+  std::vector<uint32_t> frame_;
+  std::string output_;
+};
+
+}  // namespace web_front

@@ -1,0 +1,79 @@
+// qzx in a browser tab: the editor on its PC, paced to the wall clock, its
+// picture on the page's canvas, its keys from the canvas, and drive C: in the
+// tab's file system, where the working directory persists (IndexedDB).
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "base/state.h"
+#include "frontend/web/host.h"
+#include "frontend/web/page.h"
+#include "platform/machine.h"
+#include "shell/program.h"
+
+namespace {
+
+constexpr char canvas[] = "#screen";
+constexpr char work_dir[] = "/qzx";          // the page mounts and persists it
+constexpr char fonts_dos[] = "C:\\FONTS\\";  // the interface files, built in at /fonts
+
+EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* host) {
+  // Handled keys are the PC's: the page's default action (scroll, focus
+  // change, navigation) is prevented.
+  return static_cast<web_front::page_host*>(host)->key(e->code, type == EMSCRIPTEN_EVENT_KEYDOWN);
+}
+
+EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* host) {
+  static_cast<web_front::page_host*>(host)->blur();
+  return EM_FALSE;
+}
+
+void listen(web_front::page_host* host) {
+  emscripten_set_keydown_callback(canvas, host, true, host ? on_key : nullptr);
+  emscripten_set_keyup_callback(canvas, host, true, host ? on_key : nullptr);
+  emscripten_set_blur_callback(canvas, host, true, host ? on_blur : nullptr);
+}
+
+int run_editor(web_front::page_host& host) {
+  pc::machine_config cfg;
+  cfg.mode = pc::pacing::real_time;
+  cfg.typematic = false;  // the browser's key repeat arrives as repeated make codes
+  pc::machine_reset(cfg);
+  editor_reset();
+  std::memset(font_dir, 0, sizeof font_dir);
+  std::memcpy(font_dir, fonts_dos, sizeof fonts_dos);
+  if (::chdir(work_dir) != 0) std::perror(work_dir);
+  pc::set_host(&host);
+  int status;
+  try {
+    status = qzx_main();
+  } catch (const pc::program_exit& e) {
+    status = e.status;
+  }
+  pc::set_host(nullptr);
+  return status;
+}
+
+}  // namespace
+
+extern "C" {
+// For the page's question before it is closed.
+EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return unsaved != 0; }
+// The PC's clock in ms, for measurements.
+EMSCRIPTEN_KEEPALIVE double qzx_virtual_ms() { return double(pc::now()) / 1e6; }
+}
+
+int main() {
+  for (;;) {
+    web_front::page_host host;
+    listen(&host);
+    qzx_page_started();
+    int status = run_editor(host);
+    listen(nullptr);
+    qzx_page_speaker(0, 0, 0);
+    qzx_page_ended(status, host.output().data(), int(host.output().size()));
+    qzx_page_wait_restart();
+  }
+}

@@ -1,0 +1,26 @@
+// What the front end asks of its page (library.js). The page draws the
+// canvas, plays the speaker and keeps the files; these calls are its side.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Puts the 320x200 picture (0xRRGGBB) on the canvas at the next browser
+// frame; a later call before that frame replaces the picture.
+void qzx_page_present(const uint32_t* rgb);
+// A picture is waiting for its browser frame; that frame then wakes
+// qzx_page_wait, so that the newer picture follows at once.
+int qzx_page_frame_pending();
+// The speaker changed, `ahead_ms` before the wall clock reaches that moment.
+void qzx_page_speaker(int on, double hz, double ahead_ms);
+// The editor started, or ended with `status` and what it wrote to its
+// standard output.
+void qzx_page_started();
+void qzx_page_ended(int status, const char* text, int length);
+// Lets the browser run for up to `ms` milliseconds; a key or a blur wakes it
+// earlier (qzx_page_wake).
+void qzx_page_wait(int ms);
+void qzx_page_wake();
+// Returns when the page asks for the editor to start again.
+void qzx_page_wait_restart();
+}

@@ -1,0 +1,42 @@
+#!/usr/bin/env python3
+"""qzx-convert as a whole program, one part per call:
+
+  check.py roundtrip|oracles|c_output|refusals QZX_CONVERT QZX_REPLAY
+
+roundtrip  the exact round trips as a table, the .pcx against the editor's own
+           save (qzx-replay loads the sheet and saves it as .pcx)
+oracles    Pillow and ImageMagick read our PNG, GIF and PCX; PNGs they write
+           read as expected
+c_output   the C output compiles as C99 and as C++; a tiny program prints the
+           same pixels, mask and palette
+refusals   every refusal: its exit status and message, and nothing written
+"""
+
+import os
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import common  # noqa: E402
+from c_output import part_c_output  # noqa: E402
+from oracles import part_oracles  # noqa: E402
+from refusals import part_refusals  # noqa: E402
+from roundtrip import part_roundtrip  # noqa: E402
+
+
+def main():
+    part, tool, replay = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    parts = {"roundtrip": part_roundtrip, "oracles": part_oracles, "c_output": part_c_output,
+             "refusals": part_refusals}
+    with tempfile.TemporaryDirectory() as top:
+        parts[part](tool, replay, top)
+    for f in common.FAILURES:
+        print("FAIL:", f)
+    sys.exit(1 if common.FAILURES else 0)
+
+
+if __name__ == "__main__":
+    main()

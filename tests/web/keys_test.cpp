@@ -1,0 +1,46 @@
+// The browser's physical keys (KeyboardEvent.code) as the PC keyboard sends
+// them: set-1 codes, E0 for the grey keys, right Ctrl and Alt, keypad Enter
+// and slash; keys the PC does not have (or F11, the browser's) give nothing.
+#include "frontend/web/keys.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct key_case {
+  const char* code;
+  uint8_t scancode;
+  bool extended;
+};
+
+TEST(WebKeys, CodesMapToSetOne) {
+  const key_case cases[] = {
+      {"KeyQ", 0x10, false},        {"KeyP", 0x19, false},        {"KeyA", 0x1E, false},
+      {"KeyL", 0x26, false},        {"KeyZ", 0x2C, false},        {"KeyM", 0x32, false},
+      {"KeyX", 0x2D, false},        {"Digit1", 0x02, false},      {"Digit9", 0x0A, false},
+      {"Digit0", 0x0B, false},      {"F1", 0x3B, false},          {"F9", 0x43, false},
+      {"F10", 0x44, false},         {"F12", 0x58, false},         {"Escape", 0x01, false},
+      {"Backspace", 0x0E, false},   {"Tab", 0x0F, false},         {"Enter", 0x1C, false},
+      {"Space", 0x39, false},       {"Minus", 0x0C, false},       {"Equal", 0x0D, false},
+      {"ShiftLeft", 0x2A, false},   {"ShiftRight", 0x36, false},  {"AltLeft", 0x38, false},
+      {"ControlLeft", 0x1D, false}, {"Numpad8", 0x48, false},     {"NumpadEnter", 0x1C, true},
+      {"AltRight", 0x38, true},     {"ControlRight", 0x1D, true}, {"NumpadDivide", 0x35, true},
+      {"ArrowUp", 0x48, true},      {"ArrowDown", 0x50, true},    {"ArrowLeft", 0x4B, true},
+      {"ArrowRight", 0x4D, true},   {"Home", 0x47, true},         {"End", 0x4F, true},
+      {"PageUp", 0x49, true},       {"PageDown", 0x51, true},     {"Insert", 0x52, true},
+      {"Delete", 0x53, true},
+  };
+  for (const key_case& c : cases) {
+    web_front::pc_key k = web_front::pc_key_of(c.code);
+    EXPECT_EQ(k.code, c.scancode) << c.code;
+    EXPECT_EQ(k.extended, c.extended) << c.code;
+  }
+}
+
+TEST(WebKeys, KeysThePcLacksGiveNothing) {
+  for (const char* code : {"F11", "F13", "F0", "F1x", "KeyAB", "Key", "Keya", "Digit", "Digit10",
+                           "MetaLeft", "ContextMenu", "Unidentified", ""})
+    EXPECT_EQ(web_front::pc_key_of(code).code, 0) << code;
+}
+
+}  // namespace

@@ -1,0 +1,15 @@
+# The typical piece of work in the browser: the web build in a real headless
+# Chromium against qzx-replay. Only where the build made the web version
+# (emscripten installed, not a sanitizer build). It runs in real time, so it
+# runs alone rather than beside a machine full of other tests.
+if(TARGET web)
+  add_test(NAME web_typical_work
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_work.py "${QZX_WEB_DIR}"
+                   "${CMAKE_BINARY_DIR}/qzx-replay")
+  set_tests_properties(web_typical_work PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)
+endif()
+
+# The key table is plain C++: its test (test_web) builds it natively.
+if(TARGET test_web)
+  target_sources(test_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
+endif()
