@@ -97,6 +97,21 @@ struct startup_log {
   }
 };
 
+// SDL's own choice passes over X11 silently when it cannot start it. With
+// DISPLAY set, X11 is asked for by name: it then either opens or says why.
+bool open_x11_by_name() {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "qzx: no display to open a window on (is DISPLAY set?)\n");
+    return false;
+  }
+  SDL_VideoQuit();
+  if (SDL_VideoInit("x11") == 0) return true;
+  std::fprintf(stderr, "qzx: no display to open a window on (display %s: %s)\n", display,
+               SDL_GetError());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,8 +126,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
     return 1;
   }
-  if (shows_nothing(SDL_GetCurrentVideoDriver())) {
-    std::fprintf(stderr, "qzx: no display to open a window on (is DISPLAY set?)\n");
+  if (shows_nothing(SDL_GetCurrentVideoDriver()) && !open_x11_by_name()) {
     SDL_Quit();
     return 1;
   }
