@@ -18,17 +18,17 @@ struct page {
 
 // The README's key tables, shortened to 40 columns.
 // clang-format off
-const page pages[] = {
+constexpr page pages[] = {
     {"MAIN SCREEN", {
         {"ARROWS", "MOVE THE EDIT CURSOR"},
-        {"SPACE", "PAINT (HOLD AND MOVE: A LINE)"},
+        {"SPACE", "PAINT (HELD: PAINTS A LINE)"},
         {"TAB", "TAKE THE COLOUR UNDER THE"},
-        {"", "CURSOR AS THE CURRENT COLOUR"},
+        {"", "CURSOR AS DRAWING COLOUR"},
         {"B", "GRID BLACK OR WHITE"},
-        {"C", "COLOUR CHANGE (COLOUR TABLE)"},
+        {"C", "CHOOSE THE CURRENT COLOUR"},
         {"R", "RGB CHANGE OF THE COLOUR"},
         {"A", "CLEAR THE CELL TO A COLOUR"},
-        {"F3", "CONVERT ONE COLOUR TO ANOTHER"},
+        {"F3", "CONVERT A COLOUR TO ANOTHER"},
         {"F4", "TRANSPARENT COLOUR"},
         {"W", "EDIT SIZE"},
         {"F1 / F2", "SHIFT / FLIP THE CELL"},
@@ -38,14 +38,14 @@ const page pages[] = {
         {"L.SHIFT", "HELD: MOVE ON EVERY PASS"}}},
     {"COLOUR DIALOGS  C, A, F3, F4, R", {
         {"ARROWS", "MOVE THE MARKER (WRAPS)"},
-        {"ENTER", "ACCEPT THE COLOUR (ALSO SPACE"},
+        {"ENTER", "ACCEPT THE COLOUR (SPACE,"},
         {"", "OR THE DIALOG'S OWN KEY)"},
         {"R", "RGB CHANGE (COLOUR CHANGE)"},
         {"ESC", "CANCEL"},
         {"", ""},
         {"RGB CHANGE", ""},
         {"UP, DOWN", "RED, GREEN OR BLUE"},
-        {"LEFT,RIGHT", "LOWER OR RAISE BY 1 (ALT: 5)"},
+        {"LEFT,RIGHT", "LOWER/RAISE BY 1 (ALT: 5)"},
         {"ENTER", "KEEP THE NEW COLOUR (SPACE)"},
         {"ESC", "PUT THE OLD COLOUR BACK"}}},
     {"EDIT SIZE, SHIFT, FLIP, KEY SPEED", {
@@ -72,16 +72,16 @@ const page pages[] = {
         {"O, X, A", "STAMP WITH OR, XOR, AND"},
         {"C", "PICK UP THE SHEET AS STAMP"},
         {"U", "UNDO ALL SINCE IT OPENED"},
-        {"E", "TAKE THE SHEET INTO THE CELL"},
+        {"E", "SHEET INTO THE CELL, LEAVE"},
         {"M", "MARK OR UNMARK (UP TO 10)"},
         {"N / B", "REMOVE LAST / ALL MARKS"},
         {"V", "FONT ANIMATION OF THE MARKS"},
-        {"1 / 2", "REMEMBER / BRING BACK PALETTE"},
+        {"1 / 2", "KEEP / BRING BACK PALETTE"},
         {"- AND =", "BLINK FASTER OR SLOWER"},
         {"S / L", "SAVE / LOAD DIALOG"},
         {"ESC", "BACK TO THE MAIN SCREEN"},
         {"", ""},
-        {"ANIMATION", "LEFT,RIGHT: SPEED  ESC: STOP"}}},
+        {"ANIMATION", "LEFT,RIGHT: SPEED ESC: STOP"}}},
     {"SAVE AND LOAD DIALOGS  S, L", {
         {"SAVE", ""},
         {"A-Z, 0-9", "TYPE THE NAME (8 AT MOST)"},
@@ -111,6 +111,24 @@ const page pages[] = {
 // clang-format on
 
 constexpr int page_count = int(sizeof pages / sizeof pages[0]);
+constexpr int key_column = 1, action_column = 12, last_column = text_layer::columns - 2;
+
+constexpr int length(const char* s) { return int(std::char_traits<char>::length(s)); }
+
+// Every line stays inside the frame: a key beside an action ends before the
+// action's column, a heading alone may run to the last column.
+constexpr bool lines_fit() {
+  for (const page& p : pages)
+    for (const line& l : p.lines) {
+      if (!l.keys) continue;
+      if (length(l.action) > 0 && (key_column + length(l.keys) >= action_column ||
+                                   action_column + length(l.action) > last_column + 1))
+        return false;
+      if (key_column + length(l.keys) > last_column + 1) return false;
+    }
+  return true;
+}
+static_assert(lines_fit(), "a help line runs past the frame");
 constexpr uint32_t shade = 0xFF000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
                    key_colour = 0xFF55FFFF, text_colour = 0xFFFFFFFF, hint_colour = 0xFFAAAAAA;
 constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_pgup = 0x49, sc_pgdn = 0x51;
@@ -129,8 +147,8 @@ void help_pages::draw(text_layer& layer) const {
   const page& p = pages[page_];
   layer.text(1, 0, std::string("HELP: ") + p.title, title_colour);
   for (int i = 0; i < 16 && p.lines[i].keys; i++) {
-    layer.text(1, 2 + i, p.lines[i].keys, key_colour);
-    layer.text(12, 2 + i, p.lines[i].action, text_colour);
+    layer.text(key_column, 2 + i, p.lines[i].keys, key_colour);
+    layer.text(action_column, 2 + i, p.lines[i].action, text_colour);
   }
   std::string hint = "< > PAGE " + std::to_string(page_ + 1) + "/" + std::to_string(page_count) +
                      "   ANY OTHER KEY: BACK";
