@@ -97,6 +97,12 @@ std::string default_symbol(const std::string& output) {
   return s.substr(0, 64);
 }
 
+// Refuses pictures of more than one size with the given reason.
+void require_one_size(const std::vector<Picture>& items, const char* reason) {
+  for (const Picture& f : items)
+    if (f.width != items.front().width || f.height != items.front().height) throw Error(reason);
+}
+
 formats::Bytes encode(const Loaded& in, const std::string& output, const Options& o) {
   const Picture& p = in.picture;
   switch (o.to) {
@@ -118,19 +124,15 @@ formats::Bytes encode(const Loaded& in, const std::string& output, const Options
     case Format::pcx:
       return formats::write_pcx(formats::to_sheet(items.front()));
     case Format::png:
-      for (const Picture& f : items)
-        if (f.width != items.front().width || f.height != items.front().height)
-          throw Error("the frames of a strip must have one size");
+      require_one_size(items, "the frames of a strip must have one size");
       return formats::write_png(items.size() == 1 ? items.front() : formats::strip(items));
     case Format::gif:
       return formats::write_gif(items, o.delay_ms);
     case Format::c:
     case Format::h:
     case Format::bin: {
+      require_one_size(items, "exported pictures must have one size");
       formats::Export e;
-      for (const Picture& f : items)
-        if (f.width != items.front().width || f.height != items.front().height)
-          throw Error("exported pictures must have one size");
       e.items = std::move(items);
       e.planar = o.planar;
       e.mask = o.mask;

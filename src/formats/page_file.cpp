@@ -11,6 +11,11 @@ namespace formats {
 namespace {
 const uint8_t magic[12] = {'Q', 'Z', 'X', '3', '.', '1', ' ', 'F', 'i', 'l', 'e', 0x1A};
 constexpr size_t plane_bytes = 16000, file_bytes = 12 + 768 + 4 * plane_bytes;
+
+// The sheet pixel held by byte k of the given plane.
+size_t pixel_of(int plane, size_t k) {
+  return (k / 80) * sheet_width + 4 * (k % 80) + size_t(plane);
+}
 }  // namespace
 
 Picture read_page_file(Input data, Notes& notes) {
@@ -32,8 +37,7 @@ Picture read_page_file(Input data, Notes& notes) {
   const uint8_t* planes = data.data() + 780;
   for (int plane = 0; plane < 4; plane++)
     for (size_t k = 0; k < plane_bytes; k++)
-      p.pixels[(k / 80) * sheet_width + 4 * (k % 80) + size_t(plane)] =
-          planes[size_t(plane) * plane_bytes + k];
+      p.pixels[pixel_of(plane, k)] = planes[size_t(plane) * plane_bytes + k];
   return p;
 }
 
@@ -44,8 +48,7 @@ Bytes write_page_file(const Picture& sheet) {
   uint8_t* planes = out.data() + 780;
   for (int plane = 0; plane < 4; plane++)
     for (size_t k = 0; k < plane_bytes; k++)
-      planes[size_t(plane) * plane_bytes + k] =
-          sheet.pixels[(k / 80) * sheet_width + 4 * (k % 80) + size_t(plane)];
+      planes[size_t(plane) * plane_bytes + k] = sheet.pixels[pixel_of(plane, k)];
   return out;
 }
 
