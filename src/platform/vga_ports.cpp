@@ -17,26 +17,6 @@ void update_plain_write() {
   v.plain_write = v.write_mode == 0 && v.rotate == 0 && v.function == 0 &&
                   (v.gc[gc_enable_set_reset] & 0x0F) == 0 && v.gc[gc_bit_mask] == 0xFF;
 }
-}  // namespace
-
-void vga_update_derived() {
-  vga_state& v = g_vga;
-  v.map_mask32 = plane_bytes(v.seq[seq_map_mask]);
-  v.chain4 = (v.seq[seq_memory_mode] & memory_mode_chain4) != 0;
-  v.set_reset32 = plane_bytes(v.gc[gc_set_reset]);
-  v.enable_set_reset32 = plane_bytes(v.gc[gc_enable_set_reset]);
-  v.colour_compare32 = plane_bytes(v.gc[gc_colour_compare]);
-  v.dont_care32 = plane_bytes(v.gc[gc_colour_dont_care]);
-  v.rotate = v.gc[gc_rotate_function] & 7;
-  v.function = (v.gc[gc_rotate_function] >> 3) & 3;
-  v.read_plane_shift = uint8_t((v.gc[gc_read_map_select] & 3) * 8);
-  v.write_mode = v.gc[gc_mode] & 3;
-  v.read_mode = (v.gc[gc_mode] >> 3) & 1;
-  v.bit_mask32 = uint32_t(v.gc[gc_bit_mask]) * 0x01010101u;
-  update_plain_write();
-}
-
-namespace {
 
 // Register writes are frequent (several per pixel), so each updates only
 // what depends on it.
@@ -81,6 +61,12 @@ void gc_written(uint8_t index) {
 }
 
 }  // namespace
+
+// After a whole register set changed: every register counts as written.
+void vga_update_derived() {
+  for (size_t i = 0; i < sizeof g_vga.seq; i++) seq_written(uint8_t(i));
+  for (size_t i = 0; i < sizeof g_vga.gc; i++) gc_written(uint8_t(i));
+}
 
 namespace {
 
