@@ -190,21 +190,16 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   }
   pc_key pk = pc_key_of(k.keysym.scancode);
   if (pk.code == 0) return;
-  bool& held = held_[pk.extended][pk.code];
-  if (!down && !held) return;  // its press went elsewhere (before focus came)
-  held = down;
+  if (!held_.change(pk.code, pk.extended, down)) return;
   controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
 }
 
 // Keys held when the window loses focus would never see their release.
 void window_host::release_all() {
   controls_.focus_lost();
-  for (int ext = 0; ext < 2; ext++)
-    for (int code = 0; code < 128; code++)
-      if (held_[ext][code]) {
-        held_[ext][code] = false;
-        controls_.key({uint8_t(code), ext != 0}, false, false, now_);
-      }
+  held_.release_all([this](uint8_t code, bool ext) {
+    controls_.key({code, ext}, false, false, now_);
+  });
 }
 
 }  // namespace sdl_front

@@ -12,6 +12,7 @@
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
+#include "platform/held_keys.h"
 #include "platform/machine.h"
 
 namespace sdl_front {
@@ -51,8 +52,8 @@ class window_host : public pc::host_hooks {
   pc::ns_t now_ = 0;
   pc::ns_t last_pump_ = 0;
   pc::ns_t paced_virtual_ = 0, paced_waited_ = 0;  // at the last pace call
-  bool held_[2][128] = {};                         // keys down, by [extended][code]
-  bool events_came_ = false;                       // a sleep ended for a host event
+  pc::held_keys held_;
+  bool events_came_ = false;  // a sleep ended for a host event
   window_controls controls_;
   std::vector<uint32_t> frame_, shown_;
   FILE* frame_log_ = nullptr;

@@ -1,5 +1,9 @@
 #include "frontend/sdl/keys.h"
 
+#include <string>
+
+#include "platform/machine.h"
+
 namespace sdl_front {
 
 namespace {
@@ -68,23 +72,21 @@ constexpr entry table[] = {
     {SDL_SCANCODE_DELETE, 0x53, true},
 };
 
-// Letters in the order of their set-1 codes, row by row.
-constexpr const char* letter_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr uint8_t row_start[] = {0x10, 0x1E, 0x2C};
+// A key the platform knows by name: a letter, a digit, "F1".."F10".
+pc_key by_name(const std::string& name) {
+  pc_key k;
+  return pc::key_by_name(name, &k.code, &k.extended) ? k : pc_key{};
+}
 
 }  // namespace
 
 pc_key pc_key_of(SDL_Scancode sc) {
-  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z) {
-    char letter = char('A' + (sc - SDL_SCANCODE_A));
-    for (int r = 0; r < 3; r++)
-      for (int i = 0; letter_rows[r][i]; i++)
-        if (letter_rows[r][i] == letter) return {uint8_t(row_start[r] + i), false};
-  }
+  if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+    return by_name(std::string(1, char('A' + (sc - SDL_SCANCODE_A))));
   if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_0)  // 1..9 then 0, as on the PC
-    return {uint8_t(0x02 + (sc - SDL_SCANCODE_1)), false};
+    return by_name(std::string(1, "1234567890"[sc - SDL_SCANCODE_1]));
   if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F10)
-    return {uint8_t(0x3B + (sc - SDL_SCANCODE_F1)), false};
+    return by_name("F" + std::to_string(1 + (sc - SDL_SCANCODE_F1)));
   for (const entry& e : table)
     if (e.sdl == sc) return {e.code, e.extended};
   return {};

@@ -108,26 +108,14 @@ bool page_host::deliver_keys() {
   while (!keys_.empty()) {
     key_change c = keys_.front();
     keys_.pop_front();
-    bool& held = held_[c.key.extended][c.key.code];
-    if (!c.down && !held) continue;  // its press went elsewhere (before focus came)
-    held = c.down;
+    if (!held_.change(c.key.code, c.key.extended, c.down)) continue;
     pc::key_event(c.key.code, c.key.extended, c.down);  // a browser repeat is a repeated make code
   }
   if (blurred_) {
     blurred_ = false;
-    release_all();
+    held_.release_all([](uint8_t code, bool ext) { pc::key_event(code, ext, false); });
   }
   return any;
-}
-
-// Keys held when the canvas loses focus would never see their release.
-void page_host::release_all() {
-  for (int ext = 0; ext < 2; ext++)
-    for (int code = 0; code < 128; code++)
-      if (held_[ext][code]) {
-        held_[ext][code] = false;
-        pc::key_event(uint8_t(code), ext != 0, false);
-      }
 }
 
 }  // namespace web_front

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "frontend/web/keys.h"
+#include "platform/held_keys.h"
 #include "platform/machine.h"
 
 namespace web_front {
@@ -33,8 +34,7 @@ class page_host : public pc::host_hooks {
     pc_key key;
     bool down;
   };
-  bool deliver_keys();  // true when there were keys (or a blur)
-  void release_all();
+  bool deliver_keys();    // true when there were keys (or a blur)
   bool maybe_present();   // false: a newer picture waits for the browser frame
   void wait(pc::ns_t t);  // lets the browser run; a key or a blur ends it early
   pc::ns_t wall_ns() const;
@@ -46,7 +46,7 @@ class page_host : public pc::host_hooks {
   pc::ns_t last_yield_ = 0;
   std::deque<key_change> keys_;
   bool blurred_ = false;
-  bool held_[2][128] = {};  // keys down, by [extended][code]
+  pc::held_keys held_;
   std::vector<uint32_t> frame_;
   std::string output_;
 };

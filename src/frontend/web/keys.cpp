@@ -1,6 +1,9 @@
 #include "frontend/web/keys.h"
 
 #include <cstring>
+#include <string>
+
+#include "platform/machine.h"
 
 namespace web_front {
 
@@ -71,25 +74,23 @@ constexpr entry table[] = {
     {"Delete", 0x53, true},
 };
 
-// Letters in the order of their set-1 codes, row by row.
-constexpr const char* letter_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr uint8_t row_start[] = {0x10, 0x1E, 0x2C};
+// A key the platform knows by name: a letter, a digit, "F1".."F10".
+pc_key by_name(const std::string& name) {
+  pc_key k;
+  return pc::key_by_name(name, &k.code, &k.extended) ? k : pc_key{};
+}
 
 }  // namespace
 
 pc_key pc_key_of(const char* code) {
   // "KeyA".."KeyZ", "Digit0".."Digit9", "F1".."F10".
-  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4]) {
-    for (int r = 0; r < 3; r++)
-      if (const char* at = std::strchr(letter_rows[r], code[3]))
-        return {uint8_t(row_start[r] + (at - letter_rows[r])), false};
-  }
+  if (std::strncmp(code, "Key", 3) == 0 && code[3] >= 'A' && code[3] <= 'Z' && !code[4])
+    return by_name(std::string(1, code[3]));
   if (std::strncmp(code, "Digit", 5) == 0 && code[5] >= '0' && code[5] <= '9' && !code[6])
-    return {uint8_t(code[5] == '0' ? 0x0B : 0x02 + (code[5] - '1')), false};
-  if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9') {
-    int n = code[2] == 0 ? code[1] - '0' : (code[1] == '1' && code[2] == '0' && !code[3]) ? 10 : 0;
-    if (n) return {uint8_t(0x3B + n - 1), false};
-  }
+    return by_name(std::string(1, code[5]));
+  if (code[0] == 'F' && code[1] >= '1' && code[1] <= '9' &&
+      (!code[2] || std::strcmp(code, "F10") == 0))
+    return by_name(code);
   for (const entry& e : table)
     if (std::strcmp(e.name, code) == 0) return {e.code, e.extended};
   return {};
