@@ -13,6 +13,7 @@
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
+#include "frontend/sdl/x_errors.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
 #include "shell/program.h"
@@ -122,6 +123,7 @@ int main(int argc, char** argv) {
   // the question a close request may ask.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_front::catch_end_signals();
+  sdl_front::ignore_sends_to_closed_windows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
     std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
     return 1;
