@@ -326,8 +326,15 @@ void delay_loop(uint32_t iterations) {
   g_waited += end - g_now;
   while (!s.in_service) {
     ns_t upto = end;
-    if (s.cfg.mode == pacing::real_time)
+    if (s.cfg.mode == pacing::real_time) {
       upto = std::min(end, std::max(g_now, g_host->halt(g_now, std::min(end, next_loud_event()))));
+      // The host kept the wall clock's pace while it slept: one pace at the
+      // end of the sleep, not one for every interval slept over.
+      if (upto > s.next_pace) {
+        s.next_pace = upto;
+        recompute_due();
+      }
+    }
     while (g_due <= upto && !s.in_service) {
       if (g_now < g_due) g_now = g_due;
       detail::service();

@@ -22,6 +22,9 @@ constexpr pc::ns_t slack_behind = 50 * ms;
 // does (a key pressed as the window appears is then not flushed by the
 // start-up).
 constexpr pc::ns_t pump_interval = 50 * ms;
+// A sleep that ended with no event counts as reading them; SDL's own timed
+// work (a focus change it holds back a moment) still gets a pump this often.
+constexpr pc::ns_t sdl_pump_interval = 250 * ms;
 // The longest sleep: the run's end on a signal (noted by its handler) is
 // looked for at least this often; while the key latch holds keys back, more
 // often, so it lets them go in time.
@@ -33,6 +36,7 @@ constexpr pc::ns_t never = ~pc::ns_t(0);
 
 window_host::window_host(window& win, speaker_sound& sound)
     : win_(win),
+      events_(win.handle()),
       sound_(sound),
       counter_base_(SDL_GetPerformanceCounter()),
       controls_(win),
@@ -82,7 +86,7 @@ bool window_host::pump() {
     handle(e);
     any = true;
   }
-  last_pump_ = wall_ns();
+  last_pump_ = last_sdl_pump_ = wall_ns();
   return any;
 }
 
@@ -98,7 +102,8 @@ bool window_host::sleep_until(int64_t deadline) {
       if (left < 2 * int64_t(ms)) return false;
       timeout = int((left + int64_t(ms) - 1) / int64_t(ms));
     }
-    if (SDL_WaitEventTimeout(nullptr, timeout)) return true;
+    if (events_.wait(timeout)) return true;
+    last_pump_ = wall_ns();
     if (timeout < 0) return true;
   }
 }
@@ -109,7 +114,9 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   now_ = now;
   // Events are read when a sleep ended for one, or now and then (those that
   // came during work wake the next sleep at once).
-  bool read = events_came_ || wall_ns() >= last_pump_ + pump_interval;
+  pc::ns_t wall = wall_ns();
+  bool read = events_came_ || wall >= last_pump_ + pump_interval ||
+              wall >= last_sdl_pump_ + sdl_pump_interval;
   events_came_ = false;
   if (read && pump()) {  // the keys go in at this moment; the machine runs on at once
     present_if_changed();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/sdl/controls.h"
+#include "frontend/sdl/event_wait.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
@@ -43,6 +44,7 @@ class window_host : public pc::host_hooks {
   bool sleep_until(int64_t wall_deadline);
 
   window& win_;
+  event_wait events_;
   speaker_sound& sound_;
   Uint64 counter_base_;
   // Virtual time virt_anchor_ is shown at wall time wall_anchor_; waiting
@@ -50,7 +52,8 @@ class window_host : public pc::host_hooks {
   pc::ns_t virt_anchor_ = 0;
   pc::ns_t wall_anchor_ = 0;
   pc::ns_t now_ = 0;
-  pc::ns_t last_pump_ = 0;
+  pc::ns_t last_pump_ = 0;                         // events last read, or a sleep saw none
+  pc::ns_t last_sdl_pump_ = 0;                     // SDL last read them
   pc::ns_t paced_virtual_ = 0, paced_waited_ = 0;  // at the last pace call
   pc::held_keys held_;
   bool events_came_ = false;  // a sleep ended for a host event

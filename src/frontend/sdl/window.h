@@ -26,6 +26,7 @@ class window {
   window& operator=(const window&) = delete;
 
   bool ok() const { return ok_; }
+  SDL_Window* handle() const { return window_; }
   const std::string& error() const { return error_; }
 
   // Shows a composed picture: 320 x 200 pixels of 0xRRGGBB (the machine's
