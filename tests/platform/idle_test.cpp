@@ -73,6 +73,27 @@ TEST(IdleRounds, RealTimeHostSleepsUntilTheProgramsOwnEvent) {
   EXPECT_EQ(machine_test::ticks(), 9u);
 }
 
+// A counted delay the host sleeps through is paced once at its end, not once
+// for every pace interval slept over.
+TEST(IdleRounds, ADelayTheHostSleptThroughIsPacedOnce) {
+  struct pacing_host : recording_host {
+    int paces = 0;
+    void pace(pc::ns_t) override { paces++; }
+  };
+  pc::machine_config cfg;
+  cfg.mode = pc::pacing::real_time;
+  pc::machine_reset(cfg);
+  pacing_host host;
+  pc::set_host(&host);
+  pc::ns_t start = pc::now();
+  pc::delay_loop(20001);  // about 40 ms, no BIOS tick on the way
+  pc::ns_t end = pc::now();
+  pc::set_host(nullptr);
+  ASSERT_GT(end - start, 30 * ms);
+  EXPECT_EQ(host.untils.size(), 1u);
+  EXPECT_EQ(host.paces, 1);
+}
+
 TEST(IdleRounds, ARoundThatWritesIsNotSkipped) {
   pc::machine_reset();
   flag.v = 0;
