@@ -19,3 +19,18 @@ add_test(NAME window_taps_and_help
                  "${CMAKE_BINARY_DIR}/qzx-replay")
 set_tests_properties(window_taps_and_help PROPERTIES
   RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The window's X error handler, on a virtual X display of its own.
+if(X11_FOUND)
+  add_executable(test_window_x_errors ${CMAKE_CURRENT_LIST_DIR}/x_errors_check.cpp
+                 ${CMAKE_SOURCE_DIR}/src/frontend/sdl/x_errors.cpp)
+  target_include_directories(test_window_x_errors PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_definitions(test_window_x_errors PRIVATE QZX_HAVE_X11)
+  target_link_libraries(test_window_x_errors PRIVATE GTest::gtest_main X11::X11)
+  add_test(NAME window_x_errors
+           COMMAND bash -c "command -v Xvfb >/dev/null || exit 77; exec bash \"$1\" \"$2\""
+                   x_errors "${CMAKE_SOURCE_DIR}/tests/support/xvfb.sh"
+                   $<TARGET_FILE:test_window_x_errors>)
+  set_tests_properties(window_x_errors PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 60 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endif()
