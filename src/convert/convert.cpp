@@ -14,7 +14,6 @@ using formats::Error;
 using formats::Picture;
 
 struct Loaded {
-  Format format = Format::none;
   Picture picture;
   bool has_pixels = true;
 };
@@ -30,7 +29,6 @@ Loaded load(const std::string& path, Format format, formats::Notes& notes) {
   if (format == Format::none) format = format_of_path(path);
   // A .pal file is JASC when it says so, raw 6-bit otherwise.
   if (format == Format::pal && starts_with(data, "JASC-PAL")) format = Format::jasc;
-  l.format = format;
   Picture& p = l.picture;
   switch (format) {
     case Format::qzx:
