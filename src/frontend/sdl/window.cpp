@@ -84,8 +84,8 @@ window::~window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void window::present(const uint32_t* rgb) {
-  if (!ok()) return;
+bool window::present(const uint32_t* rgb) {
+  if (!ok()) return false;
   // The rows that differ from the picture on screen.
   int first = 0, last = pic_h - 1;
   while (first <= last && std::memcmp(&pixels_[size_t(first) * pic_w], rgb + first * pic_w,
@@ -94,9 +94,11 @@ void window::present(const uint32_t* rgb) {
   while (last >= first && std::memcmp(&pixels_[size_t(last) * pic_w], rgb + last * pic_w,
                                       pic_w * sizeof(uint32_t)) == 0)
     last--;
-  if (first > last) return;
-  std::memcpy(pixels_.data(), rgb, pixels_.size() * sizeof(uint32_t));
+  if (first > last) return false;
+  std::memcpy(&pixels_[size_t(first) * pic_w], rgb + first * pic_w,
+              size_t(last - first + 1) * pic_w * sizeof(uint32_t));
   if (renderer_ || !draw_rows(first, last + 1, true)) refresh();
+  return true;
 }
 
 // Scales source rows [from, to) into the window surface and shows only
