@@ -155,8 +155,7 @@ void window::draw_surface() {
     if (r.w > 0 && r.h > 0) SDL_FillRect(out, &r, black);
   shown_w_ = out->w;
   shown_h_ = out->h;
-  if (out->format->format != SDL_PIXELFORMAT_RGB888 || !draw_rows(0, pic_h, false))
-    SDL_BlitScaled(picture_, nullptr, out, &dest);
+  if (!draw_rows(0, pic_h, false)) SDL_BlitScaled(picture_, nullptr, out, &dest);
   if (overlay_shown_) blend_overlay(out);
   SDL_UpdateWindowSurface(window_);
 }
