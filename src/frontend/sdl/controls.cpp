@@ -1,6 +1,8 @@
 #include "frontend/sdl/controls.h"
 
 #include "base/state.h"
+#include "frontend/sdl/close.h"
+#include "frontend/sdl/help.h"
 #include "platform/dos_host.h"
 
 namespace sdl_front {

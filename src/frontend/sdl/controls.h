@@ -5,8 +5,6 @@
 
 #include <memory>
 
-#include "frontend/sdl/close.h"
-#include "frontend/sdl/help.h"
 #include "frontend/sdl/key_latch.h"
 #include "frontend/sdl/keys.h"
 #include "frontend/sdl/overlay.h"

@@ -135,8 +135,6 @@ constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_pgup = 0x49, sc_pgdn = 0x5
 
 }  // namespace
 
-int help_pages::count() { return page_count; }
-
 void help_pages::draw(text_layer& layer) const {
   layer.fill(shade);
   const int w = text_layer::width - 1, h = text_layer::height - 1;

@@ -10,7 +10,6 @@ class help_pages : public overlay {
  public:
   void draw(text_layer& layer) const override;
   bool key(overlay_key k) override;
-  static int count();
 
  private:
   int page_ = 0;

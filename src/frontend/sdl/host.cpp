@@ -40,8 +40,7 @@ window_host::window_host(window& win, speaker_sound& sound)
       sound_(sound),
       counter_base_(SDL_GetPerformanceCounter()),
       controls_(win),
-      frame_(320 * 200),
-      shown_(320 * 200, 0) {
+      frame_(320 * 200) {
   last_pump_ = wall_ns();
   // For measurements: QZX_FRAME_LOG names a file that gets one line per
   // presented frame, the wall clock in ns since the epoch and a hash of the
@@ -165,10 +164,7 @@ void window_host::pace(pc::ns_t now) {
 void window_host::present_if_changed() {
   if (!pc::picture_changed()) return;
   pc::scan_out(frame_.data());
-  if (frame_ == shown_) return;
-  shown_ = frame_;
-  win_.present(frame_.data());
-  if (frame_log_) log_frame();
+  if (win_.present(frame_.data()) && frame_log_) log_frame();
 }
 
 void window_host::handle(const SDL_Event& e) {

@@ -58,7 +58,7 @@ class window_host : public pc::host_hooks {
   pc::held_keys held_;
   bool events_came_ = false;  // a sleep ended for a host event
   window_controls controls_;
-  std::vector<uint32_t> frame_, shown_;
+  std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
 };
 

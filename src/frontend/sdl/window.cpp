@@ -84,8 +84,8 @@ window::~window() {
   if (window_) SDL_DestroyWindow(window_);
 }
 
-void window::present(const uint32_t* rgb) {
-  if (!ok()) return;
+bool window::present(const uint32_t* rgb) {
+  if (!ok()) return false;
   // The rows that differ from the picture on screen.
   int first = 0, last = pic_h - 1;
   while (first <= last && std::memcmp(&pixels_[size_t(first) * pic_w], rgb + first * pic_w,
@@ -94,14 +94,16 @@ void window::present(const uint32_t* rgb) {
   while (last >= first && std::memcmp(&pixels_[size_t(last) * pic_w], rgb + last * pic_w,
                                       pic_w * sizeof(uint32_t)) == 0)
     last--;
-  if (first > last) return;
-  std::memcpy(pixels_.data(), rgb, pixels_.size() * sizeof(uint32_t));
+  if (first > last) return false;
+  std::memcpy(&pixels_[size_t(first) * pic_w], rgb + first * pic_w,
+              size_t(last - first + 1) * pic_w * sizeof(uint32_t));
   if (renderer_ || !draw_rows(first, last + 1, true)) refresh();
+  return true;
 }
 
 // Scales source rows [from, to) into the window surface and shows only
-// them (when `show`): a key usually changes a few rows, and copying those to the display
-// costs a fraction of the whole picture. false when the surface is not one
+// them (when `show`): a key usually changes a few rows, and copying those to
+// the display costs a fraction of the whole picture. false when the surface is not one
 // this can write directly (the caller then redraws everything).
 bool window::draw_rows(int from, int to, bool show) {
   if (overlay_shown_ && show) return false;  // the layer is blended over a full redraw
@@ -118,12 +120,21 @@ bool window::draw_rows(int from, int to, bool show) {
     for (int x = 0; x < dest.w; x++) xmap_[size_t(x)] = int(int64_t(x) * pic_w / dest.w);
   }
   if (SDL_MUSTLOCK(out)) SDL_LockSurface(out);
+  // Each source row covers a run of destination rows: it is scaled into the
+  // first, the others are copies of that one.
+  const uint32_t* last_src = nullptr;
+  const uint32_t* last_row = nullptr;
   for (int y = y0; y < y1; y++) {
     const uint32_t* src = &pixels_[size_t(int64_t(y) * pic_h / dest.h) * pic_w];
     auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out->pixels) +
                                             size_t(dest.y + y) * size_t(out->pitch)) +
                 dest.x;
-    for (int x = 0; x < dest.w; x++) row[x] = src[xmap_[size_t(x)]];
+    if (src == last_src)
+      std::memcpy(row, last_row, size_t(dest.w) * sizeof(uint32_t));
+    else
+      for (int x = 0; x < dest.w; x++) row[x] = src[xmap_[size_t(x)]];
+    last_src = src;
+    last_row = row;
   }
   if (SDL_MUSTLOCK(out)) SDL_UnlockSurface(out);
   SDL_Rect changed{dest.x, dest.y + y0, dest.w, y1 - y0};
@@ -153,8 +164,7 @@ void window::draw_surface() {
     if (r.w > 0 && r.h > 0) SDL_FillRect(out, &r, black);
   shown_w_ = out->w;
   shown_h_ = out->h;
-  if (out->format->format != SDL_PIXELFORMAT_RGB888 || !draw_rows(0, pic_h, false))
-    SDL_BlitScaled(picture_, nullptr, out, &dest);
+  if (!draw_rows(0, pic_h, false)) SDL_BlitScaled(picture_, nullptr, out, &dest);
   if (overlay_shown_) blend_overlay(out);
   SDL_UpdateWindowSurface(window_);
 }

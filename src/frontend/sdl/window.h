@@ -30,8 +30,9 @@ class window {
   const std::string& error() const { return error_; }
 
   // Shows a composed picture: 320 x 200 pixels of 0xRRGGBB (the machine's
-  // picture with whatever the host draws over it).
-  void present(const uint32_t* rgb);
+  // picture with whatever the host draws over it). False when it is the
+  // picture already shown (nothing is drawn).
+  bool present(const uint32_t* rgb);
   // Shows the last picture again (after a resize or an expose).
   void refresh();
   void toggle_fullscreen();

@@ -72,10 +72,9 @@ void page_host::pace(pc::ns_t now) {
   if (lead > sleep_ahead || wall_ns() >= last_yield_ + yield_interval) wait(lead);
 }
 
-// At most one picture per browser frame: a newer one waits until the page
-// has drawn the last.
+// The changed picture, at most one per browser frame: a newer one waits
+// until the page has drawn the last.
 bool page_host::maybe_present() {
-  if (!pc::picture_changed()) return true;
   if (qzx_page_frame_pending()) return false;
   pc::scan_out(frame_.data());
   qzx_page_present(frame_.data());

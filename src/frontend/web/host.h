@@ -35,7 +35,7 @@ class page_host : public pc::host_hooks {
     bool down;
   };
   bool deliver_keys();    // true when there were keys (or a blur)
-  bool maybe_present();   // false: a newer picture waits for the browser frame
+  bool maybe_present();   // of a changed picture; false: it waits for the browser frame
   void wait(pc::ns_t t);  // lets the browser run; a key or a blur ends it early
   pc::ns_t wall_ns() const;
   pc::ns_t lead_ns() const;  // how far virtual time is ahead of the wall clock

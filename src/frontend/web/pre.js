@@ -63,10 +63,11 @@ Module.qzxFiles = (function () {
     // The regular files of the working directory: [{name, size}], by name.
     list: function () {
       return FS.readdir(qzxWorkDir).filter(function (n) {
-        return n !== '.' && n !== '..' && FS.isFile(FS.stat(qzxWorkDir + '/' + n).mode);
+        return n !== '.' && n !== '..';
       }).sort().map(function (n) {
-        return { name: n, size: FS.stat(qzxWorkDir + '/' + n).size };
-      });
+        var st = FS.stat(qzxWorkDir + '/' + n);
+        return FS.isFile(st.mode) ? { name: n, size: st.size } : null;
+      }).filter(Boolean);
     },
     read: function (name) { return FS.readFile(qzxWorkDir + '/' + name); },
     exists: function (name) { return FS.analyzePath(qzxWorkDir + '/' + name).exists; },
