@@ -35,7 +35,7 @@ fi
 
 if [ "${3:-}" != "--inside" ]; then
   if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed (apt-get install xvfb xauth xdotool)"
+    echo "SKIP: Xvfb is not installed (apt-get install xvfb xdotool)"
     exit 77
   fi
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
