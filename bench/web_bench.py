@@ -162,7 +162,7 @@ def main():
         try:
             browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                            {"source": PROBE})
-            sizes, loads, keys, tab, whole = [], [], [], [], []
+            sizes, loads, tab, whole = [], [], [], []
             for _ in range(runs):
                 size, ms = load_once(browser, server.url)
                 sizes.append(size)

@@ -15,7 +15,7 @@ rounds="${3:-5}"
 # The peers and the probe's library are installed here, not by setup.sh: the
 # build and the tests do not need them.
 need=()
-for pkg in mtpaint grafx2 python3-xlib xvfb xauth; do
+for pkg in mtpaint grafx2 python3-xlib xvfb xdotool; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ "${#need[@]}" -gt 0 ]; then
@@ -44,7 +44,7 @@ probe_one() {  # index round
   local opts="${rest%%|*}" cmd="${rest#*|}"
   mkdir -p "$dir/home"
   # shellcheck disable=SC2086
-  (cd "$dir" && HOME="$dir/home" xvfb-run -a -s "-screen 0 1280x1024x24" \
+  (cd "$dir" && HOME="$dir/home" bash "$here/../tests/support/xvfb.sh" \
     "$py" "$here/probe.py" $opts -- $cmd >"$dir/out.json" 2>"$dir/err.txt") || true
   if [ -s "$dir/out.json" ]; then
     "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); d["subject"]=sys.argv[2]; d["round"]=int(sys.argv[3]); print(json.dumps(d))' \

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
+  xvfb xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
   clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium)
 
 missing=()

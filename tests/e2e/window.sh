@@ -6,7 +6,7 @@ set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 for tool in Xvfb xdotool import; do
   if ! command -v "$tool" >/dev/null; then
-    echo "SKIP: $tool is not installed (apt-get install xvfb xauth xdotool imagemagick)"
+    echo "SKIP: $tool is not installed (apt-get install xvfb xdotool imagemagick)"
     exit 77
   fi
 done

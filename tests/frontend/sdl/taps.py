@@ -20,7 +20,7 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 import scenario  # noqa: E402
 from typical_work import run_replay  # noqa: E402
-from window_work import capture_320x200, find_window, run_dirs  # noqa: E402
+from window_work import capture_320x200, find_window, run_dirs, xdotool  # noqa: E402
 
 # Groups of keys sent at once, each followed by a pause; then a shot.
 STEPS = [
@@ -43,10 +43,6 @@ def replay_steps():
         else:
             steps.append(("shot", arg))
     return steps
-
-
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=20)
 
 
 def overlay_blocks_uneven(win, path):

@@ -35,7 +35,7 @@ fi
 
 if [ "${3:-}" != "--inside" ]; then
   if ! command -v Xvfb >/dev/null; then
-    echo "SKIP: Xvfb is not installed (apt-get install xvfb xauth xdotool)"
+    echo "SKIP: Xvfb is not installed (apt-get install xvfb xdotool)"
     exit 77
   fi
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
@@ -77,8 +77,9 @@ win=$(xdotool search --name '^QZX$' 2>/dev/null | tail -n1)
 xdotool windowfocus --sync "$win" 2>/dev/null || true
 
 close_request() { python3 "$here/close_request.py" "$win" || fail "no close request sent"; }
-ends_with() {  # ends_with STATUS: the editor ends within 10 s with STATUS
-  for _ in $(seq 100); do
+ends_with() {  # ends_with STATUS [SECONDS]: the editor ends within SECONDS (10) with STATUS
+  local limit="${2:-10}"
+  for _ in $(seq $((limit * 10))); do
     if ! running; then
       wait "$pid"
       got=$?
@@ -88,7 +89,7 @@ ends_with() {  # ends_with STATUS: the editor ends within 10 s with STATUS
     fi
     sleep 0.1
   done
-  fail "the editor did not end within 10 seconds"
+  fail "the editor did not end within $limit seconds"
 }
 still_running() { sleep 0.8; running || fail "$1"; }
 to_mode() {
@@ -162,17 +163,8 @@ case "$mode" in
     xdotool keydown alt keydown x
     sleep 0.3
     xdotool keyup x keyup alt
+    ends_with 0 5
+    exit 0
     ;;
   *) fail "unknown mode $mode" ;;
 esac
-
-for _ in $(seq 50); do
-  if ! running; then
-    wait "$pid"
-    status=$?
-    echo "the editor ended with status $status"
-    exit "$status"
-  fi
-  sleep 0.1
-done
-fail "the editor did not end within 5 seconds"
