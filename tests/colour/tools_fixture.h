@@ -14,7 +14,6 @@
 #include "base/state.h"
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/harness.h"
 
@@ -76,12 +75,6 @@ void with_keys(const std::string& lines, F&& routine, pc::ns_t after = 0) {
   harness::run_with_keys(lines, routine, "the dialog", delay_ms);
 }
 
-// Takes all free DOS memory but a few paragraphs, so no saved block fits.
-inline void exhaust_memory() {
-  uint16_t seg;
-  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
-}
-
 // Whether the digits of `value` (three, with leading zeros) are drawn at
 // (x, y) of page 0 with the transparent op over `face`.
 inline bool shows_number(int value, int x, int y, int face) {
@@ -94,12 +87,6 @@ inline bool shows_number(int value, int x, int y, int face) {
         if (pc::page_pixel(0, x + 8 * i + dx, y + dy) != want) return false;
       }
   return true;
-}
-
-inline std::string repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += line + "\n";
-  return s;
 }
 
 }  // namespace tools
