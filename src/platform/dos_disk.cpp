@@ -170,7 +170,7 @@ int resolve(const char* path, resolved* r) {
     if (!w.is_dir || parts.back() == "." || parts.back() == "..") return err_path_not_found;
     r->dir = join(w.host);
     r->name = parts.back();
-    r->host = r->dir == "/" ? "/" + r->name : r->dir + "/" + r->name;
+    r->host = child(r->dir, r->name);
     return ok;
   }
   r->exists = true;
