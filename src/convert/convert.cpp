@@ -14,7 +14,6 @@ using formats::Error;
 using formats::Picture;
 
 struct Loaded {
-  Format format = Format::none;
   Picture picture;
   bool has_pixels = true;
 };
@@ -30,7 +29,6 @@ Loaded load(const std::string& path, Format format, formats::Notes& notes) {
   if (format == Format::none) format = format_of_path(path);
   // A .pal file is JASC when it says so, raw 6-bit otherwise.
   if (format == Format::pal && starts_with(data, "JASC-PAL")) format = Format::jasc;
-  l.format = format;
   Picture& p = l.picture;
   switch (format) {
     case Format::qzx:
@@ -74,12 +72,10 @@ std::vector<Picture> pictures(const Picture& input, const Options& o) {
     return out;
   }
   if (o.cell_w > 0) {
-    Picture all = formats::canvas(input);
-    formats::Rect area = o.rect ? *o.rect
-                                : formats::Rect{0, 0, std::min(input.width, formats::sheet_width),
-                                                std::min(input.height, formats::sheet_height)};
-    if (!o.rect) formats::to_sheet(input);  // refuses a picture larger than the sheet
-    formats::crop(all, area);               // refuses a region outside the picture
+    // Without --rect the cells cover the whole input, refused when larger than the sheet.
+    Picture all = o.rect ? formats::canvas(input) : formats::to_sheet(input);
+    formats::Rect area = o.rect ? *o.rect : formats::Rect{0, 0, input.width, input.height};
+    if (o.rect) formats::check_region(all, area);
     std::vector<Picture> out;
     for (const formats::Rect& r : formats::cells(area, o.cell_w, o.cell_h, o.count))
       out.push_back(formats::crop(all, r));

@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert/files.h"
-
 namespace convert {
 
 namespace {
+// At most this many conversions at once.
+constexpr int max_jobs = 512;
+
 struct Named {
   const char* name;
   Format format;

@@ -97,6 +97,8 @@ struct Rect {
 Picture canvas(const Picture& input);
 // The whole sheet: the input at the top left, refused when larger.
 Picture to_sheet(const Picture& input);
+// Refuses a region outside the picture or larger than the sheet.
+void check_region(const Picture& picture, Rect r);
 Picture crop(const Picture& picture, Rect r);
 // Cells of cw x ch in row order over the rectangle; count < 0 keeps all.
 std::vector<Rect> cells(Rect area, int cw, int ch, int count);

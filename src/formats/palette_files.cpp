@@ -53,7 +53,7 @@ Palette read_raw_palette(Input data) {
 
 Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
   std::vector<std::string> lines = text_lines(data);
-  if (lines.size() < 3 || lines[0].rfind("JASC-PAL", 0) != 0) throw Error("not a JASC palette");
+  if (lines.size() < 3 || !lines[0].starts_with("JASC-PAL")) throw Error("not a JASC palette");
   long count = -1;
   try {
     count = std::stol(lines[2]);
@@ -74,13 +74,13 @@ Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
 
 Palette read_gimp_palette(Input data, Notes& notes, int* entries) {
   std::vector<std::string> lines = text_lines(data);
-  if (lines[0].rfind("GIMP Palette", 0) != 0) throw Error("not a GIMP palette");
+  if (!lines[0].starts_with("GIMP Palette")) throw Error("not a GIMP palette");
   Palette p{};
   int k = 0;
   for (size_t at = 1; at < lines.size(); at++) {
     const std::string& s = lines[at];
-    if (blank_line(s) || s[s.find_first_not_of(" \t")] == '#' || s.rfind("Name:", 0) == 0 ||
-        s.rfind("Columns:", 0) == 0)
+    if (blank_line(s) || s[s.find_first_not_of(" \t")] == '#' || s.starts_with("Name:") ||
+        s.starts_with("Columns:"))
       continue;
     uint8_t rgb[3];
     if (!parse_rgb(s, rgb))

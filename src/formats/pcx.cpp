@@ -82,18 +82,19 @@ Picture read_pcx(Input data, Notes& notes) {
   p.kind = "PCX 8-bit";
   std::vector<uint8_t> row(static_cast<size_t>(row_bytes));
   size_t at = header_bytes;
-  for (int y = 0; y < height; y++) {
+  int y = 0;
+  auto next = [&] {
+    if (at >= data.size())
+      throw Error("truncated PCX image data (row " + std::to_string(y) + " of " +
+                  std::to_string(height) + ")");
+    return data[at++];
+  };
+  for (; y < height; y++) {
     int x = 0;
     while (x < row_bytes) {
-      if (at >= data.size())
-        throw Error("truncated PCX image data (row " + std::to_string(y) + " of " +
-                    std::to_string(height) + ")");
-      uint8_t b = data[at++];
+      uint8_t b = next();
       if (b >= 0xC0) {
-        if (at >= data.size())
-          throw Error("truncated PCX image data (row " + std::to_string(y) + " of " +
-                      std::to_string(height) + ")");
-        uint8_t v = data[at++];
+        uint8_t v = next();
         int n = b - 0xC0;
         // A run reaching past the row's end is cut there.
         int last = std::min(x + n, row_bytes);

@@ -33,7 +33,7 @@ Picture to_sheet(const Picture& input) {
   return canvas(input);
 }
 
-Picture crop(const Picture& picture, Rect r) {
+void check_region(const Picture& picture, Rect r) {
   if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > picture.width ||
       r.y + r.h > picture.height)
     throw Error("the region " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
@@ -41,6 +41,10 @@ Picture crop(const Picture& picture, Rect r) {
                 size_text(picture.width, picture.height) + " picture");
   if (r.w > sheet_width || r.h > sheet_height)
     throw Error("the region " + size_text(r.w, r.h) + " is larger than the 320x200 sheet");
+}
+
+Picture crop(const Picture& picture, Rect r) {
+  check_region(picture, r);
   Picture part = blank(r.w, r.h);
   part.palette = picture.palette;
   for (int y = 0; y < r.h; y++)
