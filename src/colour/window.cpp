@@ -5,7 +5,6 @@
 #include "base/text.h"
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "platform/pc.h"
 
 table_pos clear_pos, convert_pos, tpset_pos;
 

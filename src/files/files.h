@@ -34,8 +34,9 @@ int16_t read_pcx(const char* name, int16_t page, int16_t op);
 enum file_format : int16_t { format_qzx = 0, format_pcx = 1 };
 
 // What a file dialog did: closed without touching a file, or the status of
-// the read or write it made (0 done, otherwise failed).
-constexpr int16_t dialog_closed = -1;
+// the read or write it made (0 done, otherwise failed). Positive, so that it
+// is none of the file statuses (file_not_opened is -1).
+constexpr int16_t dialog_closed = 1;
 
 int16_t save_dialog();
 void error_panel(const char* title, int16_t title_x);

@@ -4,8 +4,6 @@
 #include "graphics/graphics.h"
 #include "platform/pc.h"
 
-namespace {}  // namespace
-
 void set_dac_color(int16_t index, int16_t red, int16_t green, int16_t blue) {
   wait_retrace();
   pc::outportb(pc::dac_write_index, uint8_t(index));

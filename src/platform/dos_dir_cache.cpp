@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <ctime>
 #include <map>
 
@@ -68,6 +69,8 @@ std::vector<dir_entry> read_dir(const std::string& host_dir) {
     if (kind_of(host_dir, de, &is_dir)) out.push_back(dir_entry{std::move(name), is_dir});
   }
   closedir(d);
+  std::sort(out.begin(), out.end(),
+            [](const dir_entry& a, const dir_entry& b) { return a.name < b.name; });
   g_kept[host_dir] = kept{now, ns_of(wall), out};
   return out;
 }

@@ -127,7 +127,6 @@ walk_state walk(std::vector<std::string> start, const std::vector<std::string>& 
 std::vector<entry> list(const std::string& host_dir) {
   std::vector<entry> out;
   for (dir_entry& d : read_dir(host_dir)) out.push_back(entry{std::move(d.name), "", d.is_dir});
-  std::sort(out.begin(), out.end(), [](const entry& a, const entry& b) { return a.host < b.host; });
   // Names that fit 8.3 keep their own name; the first of a case-insensitive
   // clash wins, later ones get aliases like every other name.
   std::set<std::string> used;
@@ -170,7 +169,7 @@ int resolve(const char* path, resolved* r) {
     if (!w.is_dir || parts.back() == "." || parts.back() == "..") return err_path_not_found;
     r->dir = join(w.host);
     r->name = parts.back();
-    r->host = r->dir == "/" ? "/" + r->name : r->dir + "/" + r->name;
+    r->host = child(r->dir, r->name);
     return ok;
   }
   r->exists = true;

@@ -24,8 +24,9 @@ inline std::string child(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
 }
 
-// The regular files and directories of a host directory, unsorted, kept
-// between calls while the directory is unchanged (dos_dir_cache.cpp).
+// The regular files and directories of a host directory, sorted by the byte
+// value of their names, kept between calls while the directory is unchanged
+// (dos_dir_cache.cpp).
 struct dir_entry {
   std::string name;
   bool is_dir;

@@ -35,7 +35,6 @@ enum : uint8_t {
   gc_colour_dont_care = 7,
   gc_bit_mask = 8,
 };
-inline constexpr uint8_t gc_mode_write_mode = 0x03;  // the mode register's write-mode bits
 
 // CRT controller registers the model acts on.
 enum : uint8_t {

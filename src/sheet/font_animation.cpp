@@ -7,7 +7,6 @@
 #include "base/text.h"
 #include "base/timer.h"
 #include "graphics/graphics.h"
-#include "platform/pc.h"
 #include "sheet/sheet.h"
 
 int16_t anim_ticks = 10;

@@ -9,7 +9,6 @@
 #include "cell/cell.h"
 #include "files/files.h"
 #include "graphics/graphics.h"
-#include "platform/pc.h"
 #include "sheet/sheet.h"
 
 int16_t blink_ticks = 10;

@@ -9,7 +9,6 @@
 #include "files/files.h"
 #include "graphics/graphics.h"
 #include "platform/dos.h"
-#include "platform/pc.h"
 #include "shell/dialogs.h"
 #include "shell/program.h"
 

@@ -6,7 +6,6 @@
 #include "base/text.h"
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "platform/pc.h"
 #include "shell/dialogs.h"
 
 void draw_speed_knob(int16_t n) {

@@ -4,7 +4,6 @@
 #include "base/text.h"
 #include "base/tone.h"
 #include "graphics/graphics.h"
-#include "platform/pc.h"
 #include "shell/dialogs.h"
 
 namespace {

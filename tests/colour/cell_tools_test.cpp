@@ -30,7 +30,7 @@ std::vector<int> cell_picture() {
 
 TEST_F(CellTools, NarrowingKeepsTheLeftPartAndClampsTheCursor) {
   cursor_x = 20;
-  with_keys(repeat("tap Left", 4) + "tap Enter\n", edit_size_dialog);
+  with_keys(harness::times(4, "tap Left") + "tap Enter\n", edit_size_dialog);
   EXPECT_EQ(cell_w, 16);
   EXPECT_EQ(cell_h, 32);
   EXPECT_EQ(cursor_x, 15);
@@ -48,9 +48,9 @@ TEST_F(CellTools, NarrowingKeepsTheLeftPartAndClampsTheCursor) {
 }
 
 TEST_F(CellTools, GrowingAddsRowsOfColourZero) {
-  with_keys("tap Down\n" + repeat("tap Left", 4) + "tap Enter\n", edit_size_dialog);
+  with_keys("tap Down\n" + harness::times(4, "tap Left") + "tap Enter\n", edit_size_dialog);
   ASSERT_EQ(cell_h, 16);
-  with_keys("tap Down\n" + repeat("tap Right", 4) + "tap Enter\n", edit_size_dialog);
+  with_keys("tap Down\n" + harness::times(4, "tap Right") + "tap Enter\n", edit_size_dialog);
   ASSERT_EQ(cell_h, 32);
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) {
@@ -62,7 +62,7 @@ TEST_F(CellTools, GrowingAddsRowsOfColourZero) {
 
 TEST_F(CellTools, EscPutsTheOldSizeBack) {
   page_image before = snapshot(0);
-  with_keys(repeat("tap Left", 2) + "tap Down\ntap Left\ntap Esc\n", edit_size_dialog);
+  with_keys(harness::times(2, "tap Left") + "tap Down\ntap Left\ntap Esc\n", edit_size_dialog);
   EXPECT_EQ(cell_w, 32);
   EXPECT_EQ(cell_h, 32);
   EXPECT_TRUE(harness::same_page(snapshot(0), before));
@@ -70,7 +70,7 @@ TEST_F(CellTools, EscPutsTheOldSizeBack) {
 
 TEST_F(CellTools, ShiftingRightCellWTimesGivesTheCellBack) {
   std::vector<int> before = cell_picture();
-  with_keys(repeat("tap Right", 32) + "tap Enter\n", shift_cell);
+  with_keys(harness::times(32, "tap Right") + "tap Enter\n", shift_cell);
   EXPECT_EQ(cell_picture(), before);
   EXPECT_EQ(unsaved, 1);
 }
@@ -243,7 +243,7 @@ TEST_F(CellTools, OpeningTones) {
     EXPECT_LT(std::fabs(pc::tone_log()[0].hz - c.hz), c.hz * 0.01);
     pc::run_until(pc::now() + 200'000'000);
   }
-  exhaust_memory();
+  harness::exhaust_memory();
   pc::clear_tone_log();
   shift_cell();
   flip_cell();
@@ -417,7 +417,7 @@ TEST(CellToolResize, KeepsTheGridColour) {
 // Without memory for the saved block nothing opens and the screen is as
 // before; key speed leaves the two marks erased.
 TEST_F(CellTools, NoMemoryOpensNothing) {
-  exhaust_memory();
+  harness::exhaust_memory();
   for (void (*tool)() : {edit_size_dialog, shift_cell, flip_cell}) {
     page_image before = snapshot(0);
     tool();

@@ -17,7 +17,8 @@ struct ColourDialogs : ::testing::Test {
 };
 
 TEST_F(ColourDialogs, ColourChangePicksFromTheTable) {
-  with_keys(repeat("tap Right", 5) + repeat("tap Down", 3) + "tap Enter\n", colour_change);
+  with_keys(harness::times(5, "tap Right") + harness::times(3, "tap Down") + "tap Enter\n",
+            colour_change);
   EXPECT_EQ(cur_color, 53);
   EXPECT_EQ(table_col, 5);
   EXPECT_EQ(table_row, 3);
@@ -31,7 +32,7 @@ TEST_F(ColourDialogs, ColourChangePicksFromTheTable) {
 
 TEST_F(ColourDialogs, EscLeavesEverythingAsItWas) {
   page_image before = snapshot(0);
-  with_keys(repeat("tap Right", 5) + "tap Down\ntap Esc\n", colour_change);
+  with_keys(harness::times(5, "tap Right") + "tap Down\ntap Esc\n", colour_change);
   EXPECT_EQ(cur_color, 0);
   EXPECT_EQ(table_col, 0);
   EXPECT_EQ(table_row, 0);
@@ -71,7 +72,7 @@ TEST_F(ColourDialogs, RgbChangeEnterKeepsTheEntryAndMarksUnsaved) {
 TEST_F(ColourDialogs, ClearColourFillsTheWholeCellAndKeepsTheGrid) {
   fill_pattern();
   page_image before = snapshot(0);
-  with_keys(repeat("tap Right", 7) + "tap Enter\n", clear_colour);
+  with_keys(harness::times(7, "tap Right") + "tap Enter\n", clear_colour);
   page_image after = snapshot(0);
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) {
@@ -108,7 +109,7 @@ TEST_F(ColourDialogs, ClearColourOfASmallCellTouchesOnlyThatCell) {
 TEST_F(ColourDialogs, ConvertReplacesOnlyTheColourUnderTheCursor) {
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) set_cell(x, y, (x + y) % 2 ? 9 : 3);
-  with_keys(repeat("tap Right", 12) + "tap Enter\n", [] { convert_colour(3); });
+  with_keys(harness::times(12, "tap Right") + "tap Enter\n", [] { convert_colour(3); });
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) {
       int want = (x + y) % 2 ? 9 : 12;
@@ -125,7 +126,7 @@ TEST_F(ColourDialogs, TransparentColourRepaintsTheGlyphBackgrounds) {
   draw_rect(0, 100, 100, 110, 24, 1, op_copy);
   draw_text("AZ09[?", 2, 102, screen_page, op_transparent);
   page_image text_before = snapshot(0);
-  with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
+  with_keys(harness::times(5, "tap Right") + "tap Enter\n", set_transparent_colour);
   EXPECT_EQ(transparent_color, 5);
   EXPECT_EQ(unsaved, 0);
   page_image after = snapshot(3);
@@ -147,7 +148,7 @@ TEST_F(ColourDialogs, TransparentStampSkipsTheNewTransparentColour) {
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++) set_cell(x, y, x < 16 ? 5 : 9);
   fill_page(sheet_page, 77);
-  with_keys(repeat("tap Right", 5) + "tap Enter\n", set_transparent_colour);
+  with_keys(harness::times(5, "tap Right") + "tap Enter\n", set_transparent_colour);
   with_keys("wait 200\ntap T\ntap Esc\n", sheet_editor);  // after the entry
   for (int y = 0; y < 32; y++)
     for (int x = 0; x < 32; x++)
@@ -164,7 +165,7 @@ TEST_F(ColourDialogs, RInsideColourChangeEditsTheMarkedEntry) {
   int frame_row0[4] = {}, frame_row1[5] = {};
   bool numbers_rgb = false, numbers_after_down = false;
   // Column 3, row 2: colour 35.
-  pc::ns_t t = harness::keys(repeat("tap Right", 3) + repeat("tap Down", 2));
+  pc::ns_t t = harness::keys(harness::times(3, "tap Right") + harness::times(2, "tap Down"));
   pc::schedule(t, [&] { window_before = snapshot(0); });
   t = harness::keys("tap R\ntap Right\n", uint32_t((t - pc::now()) / 1'000'000 + 1));
   pc::schedule(t, [&] {
@@ -289,7 +290,9 @@ TEST_F(ColourDialogs, ToolMarkersAreKeptByAConfirmOnly) {
   };
   for (const tool& t : tools_) {
     SCOPED_TRACE(t.confirm);
-    with_keys(repeat("tap Right", 3) + repeat("tap Down", 2) + "tap " + t.confirm + "\n", t.open);
+    with_keys(
+        harness::times(3, "tap Right") + harness::times(2, "tap Down") + "tap " + t.confirm + "\n",
+        t.open);
     EXPECT_EQ(t.pos->col, 3);
     EXPECT_EQ(t.pos->row, 2);
     EXPECT_EQ(table_col, 0);
@@ -403,7 +406,7 @@ TEST_F(ColourDialogs, NoMemoryLeavesTheScreenAsBefore) {
   clear_pos = {3, 2};
   convert_pos = {7, 9};
   tpset_pos = {15, 15};
-  exhaust_memory();
+  harness::exhaust_memory();
   for (const tool& t : tools_) {
     page_image before = snapshot(0);
     key_down[t.key] = 1;

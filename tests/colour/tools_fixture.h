@@ -14,14 +14,17 @@
 #include "base/state.h"
 #include "cell/cell.h"
 #include "graphics/graphics.h"
-#include "platform/dos.h"
 #include "platform/machine.h"
 #include "support/harness.h"
+#include "support/screen_fixture.h"
 
 namespace tools {
 
 using harness::page_image;
 using harness::snapshot;
+// Cell pixels written as the editor keeps them, three-digit numbers.
+using screen::set_cell;
+using screen::shows_number;
 
 struct rect {
   int x1, y1, x2, y2;
@@ -39,15 +42,6 @@ inline int changes_outside(const page_image& a, const page_image& b,
     }
   }
   return n;
-}
-
-// Writes cell pixel (x, y) as the editor keeps it: its square in the edit
-// window and its preview pixel.
-inline void set_cell(int x, int y, int colour) {
-  select_draw_page(screen_page);
-  draw_rect(int16_t(9 + 5 * x), int16_t(32 + 5 * y), int16_t(12 + 5 * x), int16_t(35 + 5 * y),
-            int16_t(colour), 1, op_copy);
-  put_pixel(int16_t(182 + x), int16_t(4 + y), int16_t(colour), op_copy);
 }
 
 // The colour of a cell pixel's square, or -1 when its 16 pixels differ.
@@ -74,32 +68,6 @@ template <typename F>
 void with_keys(const std::string& lines, F&& routine, pc::ns_t after = 0) {
   uint32_t delay_ms = after > pc::now() ? uint32_t((after - pc::now()) / 1'000'000 + 1) : 0;
   harness::run_with_keys(lines, routine, "the dialog", delay_ms);
-}
-
-// Takes all free DOS memory but a few paragraphs, so no saved block fits.
-inline void exhaust_memory() {
-  uint16_t seg;
-  while (dos::largest_free_block() > 4) dos::alloc(uint16_t(dos::largest_free_block() - 4), &seg);
-}
-
-// Whether the digits of `value` (three, with leading zeros) are drawn at
-// (x, y) of page 0 with the transparent op over `face`.
-inline bool shows_number(int value, int x, int y, int face) {
-  int digits[3] = {value / 100, value / 10 % 10, value % 10};
-  for (int i = 0; i < 3; i++)
-    for (int dy = 0; dy < 7; dy++)
-      for (int dx = 0; dx < 8; dx++) {
-        int g = pc::page_pixel(3, 208 + 8 * digits[i] + dx, dy);
-        int want = g == transparent_color ? face : g;
-        if (pc::page_pixel(0, x + 8 * i + dx, y + dy) != want) return false;
-      }
-  return true;
-}
-
-inline std::string repeat(const std::string& line, int n) {
-  std::string s;
-  for (int i = 0; i < n; i++) s += line + "\n";
-  return s;
 }
 
 }  // namespace tools

@@ -126,6 +126,25 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
   EXPECT_EQ(files_in_dir(), 1);
 }
 
+// A target the file routines refuse to replace (read-only) fails at the
+// start of the write; that is still a write tried, not a dialog closed.
+TEST_F(SaveDialog, RefusedTargetIsAFailedWriteNotAClose) {
+  harness::write_file(host("KEEP.QZX"), "old drawing");
+  namespace fs = std::filesystem;
+  fs::permissions(host("KEEP.QZX"),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  strcpy(file_name, "KEEP");
+  unsaved = 1;
+  set_marks();
+  pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\ntap Enter\nwait 1500\n");
+  int16_t did = 0;
+  run_modal(keys_at(t, "tap Esc\n"), [&] { did = save_dialog(); });
+  EXPECT_EQ(did, file_not_opened);
+  EXPECT_NE(did, dialog_closed);
+  EXPECT_EQ(unsaved, 1);
+  EXPECT_EQ(harness::read_file(host("KEEP.QZX")), "old drawing");
+}
+
 TEST_F(SaveDialog, NoMemoryNoDialog) {
   exhaust_memory();
   strcpy(file_name, "X");
