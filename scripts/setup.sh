@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build and the tests need, only those that
-# are missing (dpkg -s first, so a ready machine is not touched).
+# Installs the Debian packages that are missing (dpkg -s first, so a ready
+# machine is not touched). Without arguments: what building and running the
+# editor needs. With --test: also the test tools (GoogleTest, the browser,
+# the oracles, the checkers).
 set -euo pipefail
 
-packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev libgtest-dev libbenchmark-dev
+packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev)
+test_packages=(libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
   clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium)
+[ "${1:-}" = "--test" ] && packages+=("${test_packages[@]}")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -9,7 +9,7 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${WEB_DIR:-$root/build/web}"
 objects="$out-objects"
 
-[ -n "${QZX_WEB_NO_SETUP:-}" ] || "$root/scripts/setup.sh"
+[ -n "${QZX_WEB_NO_SETUP:-}" ] || "$root/scripts/setup.sh" --test
 if [ -z "${QZX_FONT_DIR:-}" ]; then
   native="${BUILD_DIR:-$root/build/release}"
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
