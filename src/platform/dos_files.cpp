@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
@@ -26,6 +27,7 @@ constexpr int max_open = 20;
 struct open_file {
   int fd = -1;
   uint8_t mode = 0;  // 0 read, 1 write, 2 read/write
+  std::string host;  // the host path, for the host's disk_changed
 };
 
 open_file g_files[max_open];
@@ -58,8 +60,8 @@ int free_slot() {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-int give_handle(int slot, int fd, uint8_t mode, int* handle) {
-  g_files[slot] = open_file{fd, mode};
+int give_handle(int slot, int fd, uint8_t mode, const std::string& host, int* handle) {
+  g_files[slot] = open_file{fd, mode, host};
   *handle = first_handle + slot;
   return ok;
 }
@@ -96,7 +98,7 @@ int create(const char* path, uint8_t attr, int* handle) {
   forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
   if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
-  return give_handle(slot, fd, 2, handle);
+  return give_handle(slot, fd, 2, r.host, handle);
 }
 
 int open(const char* path, uint8_t mode, int* handle) {
@@ -113,7 +115,7 @@ int open(const char* path, uint8_t mode, int* handle) {
   static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = ::open(r.host.c_str(), flags[access] | O_CLOEXEC);
   if (fd < 0) return error_of(errno);
-  return give_handle(slot, fd, access, handle);
+  return give_handle(slot, fd, access, r.host, handle);
 }
 
 int read(int handle, void* buf, uint16_t n, uint16_t* got) {
@@ -192,12 +194,16 @@ int close(int handle) {
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
   int rc = ::close(f->fd);
-  if (f->mode != 0) {
-    g_settling = true;
-    g_settled_at = pc::now();
-  }
+  bool closed = rc == 0 || errno == EINTR;
+  bool wrote = f->mode != 0;
+  std::string path = std::move(f->host);
   *f = open_file{};
-  return rc == 0 || errno == EINTR ? ok : err_access_denied;
+  if (!wrote) return closed ? ok : err_access_denied;
+  g_settling = true;
+  g_settled_at = pc::now();
+  if (!closed) return err_access_denied;
+  return pc::host().disk_changed(pc::disk_change::written, path.c_str(), "") ? ok
+                                                                             : err_access_denied;
 }
 
 int unlink(const char* path) {
@@ -209,7 +215,8 @@ int unlink(const char* path) {
   if (r.is_dir || read_only(r.st)) return err_access_denied;
   forget_dirs();
   if (::unlink(r.host.c_str()) != 0) return error_of(errno);
-  return ok;
+  return pc::host().disk_changed(pc::disk_change::removed, r.host.c_str(), "") ? ok
+                                                                               : err_access_denied;
 }
 
 int rename(const char* from, const char* to) {
@@ -228,7 +235,9 @@ int rename(const char* from, const char* to) {
   // An existing target keeps its host name, so no case twin appears.
   forget_dirs();
   if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return error_of(errno);
-  return ok;
+  return pc::host().disk_changed(pc::disk_change::renamed, a.host.c_str(), b.host.c_str())
+             ? ok
+             : err_access_denied;
 }
 
 int get_attributes(const char* path, uint8_t* attr) {

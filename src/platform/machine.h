@@ -33,6 +33,9 @@ struct machine_config {
   bool watch_key_reads = false;
 };
 
+// A change the program made to the host's disk through DOS (host_hooks::disk_changed).
+enum class disk_change { written, renamed, removed };
+
 // What the machine asks of its front end. Every hook has a harmless default.
 struct host_hooks {
   virtual ~host_hooks() = default;
@@ -56,6 +59,15 @@ struct host_hooks {
   // The program (not an interrupt handler) set `word` to 0.
   virtual void cleared_word(const polled_word*) {}
   virtual void seen_bios_key(uint8_t) {}
+  // The program closed a file it wrote to (`path`), renamed one (`path` to
+  // `to`) or deleted one, host paths. A host that keeps the files somewhere
+  // else as well (a browser's storage) stores the change before the DOS call
+  // returns; false: it could not, and the call fails as on a full disk (the
+  // change stays on the host's disk).
+  virtual bool disk_changed(disk_change, const char* /*path*/, const char* /*to*/) { return true; }
+  // The host's free and total disk space when it knows them better than the
+  // file system does (a browser's storage estimate); false: it does not.
+  virtual bool disk_space(uint64_t* /*free_bytes*/, uint64_t* /*total_bytes*/) { return false; }
 };
 
 inline constexpr ns_t pace_interval = 4'000'000;  // 4 ms

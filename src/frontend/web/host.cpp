@@ -123,6 +123,18 @@ void page_host::std_out(const char* data, size_t n) {
   std::fflush(stdout);
 }
 
+bool page_host::disk_changed(pc::disk_change what, const char* path, const char* to) {
+  return qzx_page_store(int(what), path, to) != 0;
+}
+
+bool page_host::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
+  double free = 0, total = 0;
+  if (!qzx_page_space(&free, &total)) return false;
+  *free_bytes = uint64_t(free);
+  *total_bytes = uint64_t(total);
+  return true;
+}
+
 bool page_host::key(const char* code, bool down) {
   pc_key k = pc_key_of(code);
   if (k.code == 0) return false;

@@ -24,6 +24,8 @@ class page_host : public pc::host_hooks {
   pc::ns_t halt(pc::ns_t now, pc::ns_t until) override;
   void speaker(bool on, double hz) override;
   void std_out(const char* data, size_t n) override;
+  bool disk_changed(pc::disk_change what, const char* path, const char* to) override;
+  bool disk_space(uint64_t* free_bytes, uint64_t* total_bytes) override;
 
   // From the page's event handlers, while the machine waits in pace.
   bool key(const char* code, bool down);  // true when the PC takes the key

@@ -129,16 +129,51 @@ var Module = (function () {
 })();
 
 // Files: the list of the working directory, each downloadable; Open and drag
-// and drop put .qzx and .pcx files into it.
+// and drop put .qzx and .pcx files into it. The notes say where the files
+// are kept: in the browser, only in this tab, or for the private window's life.
 (function () {
   var list = document.getElementById('files');
   var note = document.getElementById('note');
+  var storageNote = document.getElementById('storage-note');
   var wanted = /\.(qzx|pcx)$/i;
   var maxSize = 8 << 20;  // far above any 320x200 picture
 
-  function refresh(error) {
+  // Said once for as long as the browser keeps this page's storage: once in
+  // a profile, and again in every private window, whose storage is new.
+  function storageRules(files) {
+    if (!files.persistent()) {
+      storageNote.textContent = 'This browser keeps no files for this page (no IndexedDB): ' +
+        'they last only as long as this tab. Download them to keep them.';
+      return;
+    }
+    var told = false;
+    try {
+      told = localStorage.getItem('qzx-storage-told') === '1';
+      localStorage.setItem('qzx-storage-told', '1');
+    } catch (e) {}
+    if (!told) {
+      storageNote.textContent = 'Files are kept in this browser. In a private window they last ' +
+        'only until the browser is closed: download them to keep them.';
+    }
+  }
+
+  function download(name) {
+    var url = URL.createObjectURL(new Blob([Module.qzxFiles.read(name)]));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  function refresh(event) {
     var files = Module.qzxFiles;
-    if (error) note.textContent = 'The files could not be stored in this browser: download them.';
+    if (event && event.refused && event.refused.length) {
+      note.textContent = 'C:\\QZX\\' + event.refused.join(', ') + ' could not be stored: ' +
+        files.unstored(event.refused[0]) + '. It is only in this tab: download it to keep it.';
+    }
     list.textContent = '';
     files.list().forEach(function (f) {
       var item = document.createElement('li');
@@ -148,26 +183,41 @@ var Module = (function () {
       link.download = f.name;
       link.addEventListener('click', function (e) {
         e.preventDefault();
-        var url = URL.createObjectURL(new Blob([files.read(f.name)]));
-        var a = document.createElement('a');
-        a.href = url;
-        a.download = f.name;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+        download(f.name);
+        Module.canvas.focus();  // the keys go back to the editor
       });
       item.appendChild(link);
-      item.appendChild(document.createTextNode(' ' + f.size.toLocaleString('en') + ' bytes'));
+      var about = ' ' + f.size.toLocaleString('en') + ' bytes';
+      if (files.unstored(f.name)) about += ' (only in this tab)';
+      item.appendChild(document.createTextNode(about));
       list.appendChild(item);
     });
-    if (!files.persistent()) note.textContent = 'This browser does not keep the files: download them.';
   }
 
   // A name the DOS disk can hold: the file's own name without any path.
   function safeName(name) {
     name = name.replace(/^.*[\\/]/, '').replace(/[\u0000-\u001f]/g, '');
     return name === '' || name === '.' || name === '..' ? null : name;
+  }
+
+  // Puts `bytes` into C:\QZX as `name`, asking before it replaces a file
+  // (DOS names match in any case: a name that differs only in case is the
+  // same file). done(name put in, or null).
+  function putFile(name, bytes, done) {
+    var same = Module.qzxFiles.list().filter(function (f) {
+      return f.name.toLowerCase() === name.toLowerCase();
+    })[0];
+    if (same && !window.confirm('Replace ' + same.name + '?')) return done(null);
+    if (same) name = same.name;
+    try {
+      Module.qzxFiles.write(name, bytes, function (stored) {
+        if (stored) note.textContent = name + ' is in C:\\QZX.';
+        done(name);
+      });
+    } catch (e) {
+      note.textContent = name + ' could not be put into C:\\QZX.';
+      done(null);
+    }
   }
 
   function put(fileList) {
@@ -180,25 +230,17 @@ var Module = (function () {
         return;
       }
       file.arrayBuffer().then(function (buffer) {
-        // DOS names match in any case: a file that differs only in case is the same file.
-        var same = Module.qzxFiles.list().filter(function (f) {
-          return f.name.toLowerCase() === name.toLowerCase();
-        })[0];
-        if (same && !window.confirm('Replace ' + same.name + '?')) return;
-        if (same) name = same.name;
-        try {
-          Module.qzxFiles.write(name, new Uint8Array(buffer));
-          note.textContent = name + ' is in C:\\QZX.';
-        } catch (e) {
-          note.textContent = name + ' could not be put into C:\\QZX.';
-        }
+        putFile(name, new Uint8Array(buffer), function () {});
       }, function () { note.textContent = name + ' could not be read.'; });
     });
     if (skipped.length) note.textContent = 'Only .qzx and .pcx files: ' + skipped.join(', ') + ' left out.';
   }
 
   var input = document.getElementById('open-input');
-  document.getElementById('open').addEventListener('click', function () { input.click(); });
+  document.getElementById('open').addEventListener('click', function () {
+    input.click();
+    Module.canvas.focus();  // back to the editor whether a file is chosen or not
+  });
   input.addEventListener('change', function () {
     put(input.files);
     input.value = '';
@@ -210,6 +252,10 @@ var Module = (function () {
     if (e.dataTransfer && e.dataTransfer.files.length) put(e.dataTransfer.files);
   });
 
+  Module.qzxPutFile = putFile;
   Module.preRun = [function () { Module.qzxFiles.onChange(refresh); }];
-  Module.onRuntimeInitialized = refresh;
+  Module.onRuntimeInitialized = function () {
+    storageRules(Module.qzxFiles);
+    refresh();
+  };
 })();

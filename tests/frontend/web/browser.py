@@ -57,7 +57,7 @@ class Server:
 
 
 class Browser:
-    def __init__(self, downloads):
+    def __init__(self, downloads, extra_args=()):
         self.profile = tempfile.TemporaryDirectory()
         opts = webdriver.ChromeOptions()
         opts.binary_location = CHROMIUM
@@ -66,7 +66,7 @@ class Browser:
                 "--user-data-dir=" + self.profile.name]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-        for a in args:
+        for a in args + list(extra_args):
             opts.add_argument(a)
         opts.add_experimental_option("prefs", {"download.default_directory": downloads,
                                                "download.prompt_for_download": False})

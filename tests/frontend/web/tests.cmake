@@ -7,6 +7,10 @@ if(TARGET web)
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_work.py "${QZX_WEB_DIR}"
                    "${CMAKE_BINARY_DIR}/qzx-replay")
   set_tests_properties(web_typical_work PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # Where the files are kept: two tabs, a refused write, a private window, no IndexedDB.
+  add_test(NAME web_storage
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_storage.py "${QZX_WEB_DIR}")
+  set_tests_properties(web_storage PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
 # The key table is plain C++: its test (test_frontend_web) builds it natively.
