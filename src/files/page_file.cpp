@@ -1,3 +1,4 @@
+// Twin of src/formats/page_file.cpp (qzx-convert's); tests/convert/roundtrip.py ties them.
 // The page image file: a 12-byte magic, the 768-byte palette and the four
 // 16,000-byte plane images of one page.
 #include "files/files.h"

@@ -1,3 +1,4 @@
+// Twin of src/formats/pcx.cpp (qzx-convert's); tests/convert/roundtrip.py ties them.
 // PCX import and export: 320x200, 8 bits per pixel, one plane, run-length
 // encoded rows, a 256-colour palette after the 0x0C marker.
 #include <cstring>
