@@ -1,7 +1,7 @@
 // The levels of the sources, as the table in docs/design.md gives them: every
 // quoted include of a file under src/ or tools/ must name a file of its own
 // level or of one that level may use. A wrong one is reported as
-// `file:line: from -> to`.
+// `file:line: from -> to`. And the test folders mirror the source folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -132,6 +132,36 @@ std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<
   return wrong;
 }
 
+// Folders of tests/ that test the whole program or serve the other folders,
+// and so mirror no source folder (docs/design.md, "Layout").
+const std::set<std::string> not_mirrors = {"differential", "e2e", "fuzz", "levels", "support",
+                                           // until it moves to tests/frontend/web/
+                                           "web"};
+
+// Every folder of `root`/tests holding files whose path under tests/ is no
+// folder under src/ (tests/cell/ must have src/cell/), as "tests/path".
+std::vector<std::string> folders_without_source(const fs::path& root) {
+  std::vector<std::string> wrong;
+  const fs::path tests = root / "tests";
+  for (auto e = fs::recursive_directory_iterator(tests); e != fs::recursive_directory_iterator();
+       ++e) {
+    if (!e->is_directory()) continue;
+    const fs::path rel = fs::relative(e->path(), tests);
+    if (not_mirrors.count(rel.begin()->string()) != 0) {
+      e.disable_recursion_pending();
+      continue;
+    }
+    const auto files = fs::directory_iterator(e->path());
+    const bool holds_files =
+        std::any_of(fs::begin(files), fs::end(files),
+                    [](const fs::directory_entry& f) { return f.is_regular_file(); });
+    if (holds_files && !fs::is_directory(root / "src" / rel))
+      wrong.push_back("tests/" + rel.generic_string());
+  }
+  std::sort(wrong.begin(), wrong.end());
+  return wrong;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -159,6 +189,12 @@ TEST(Levels, EverySourceFolderHasALevel) {
   }
 }
 
+TEST(Levels, EveryTestFolderHasItsSourceFolder) {
+  const std::vector<std::string> wrong = folders_without_source(QZX_SOURCE_DIR);
+  EXPECT_TRUE(wrong.empty()) << "test folders without a source folder of the same path:\n"
+                             << joined(wrong);
+}
+
 // The fixture's own table and tree: one include up, one sideways, the rest
 // allowed (same level, a level below, a header outside every level).
 TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
@@ -170,6 +206,14 @@ TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
   EXPECT_EQ(joined(wrong_includes(root, levels)),
             "src/low/wrong.cpp:2: low -> high\n"
             "src/side/wrong.cpp:3: side -> mid\n");
+}
+
+// The fixture's tests/: low/ and mid/deep/ mirror source folders, support/
+// need not, stray/ and mid/stray/ have none.
+TEST(Levels, ATestFolderWithoutItsSourceFolderIsReported) {
+  EXPECT_EQ(joined(folders_without_source(fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture")),
+            "tests/mid/stray\n"
+            "tests/stray\n");
 }
 
 }  // namespace
