@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -95,12 +96,19 @@ const level* level_of(const std::vector<level>& levels, const std::string& path)
   return found;
 }
 
-// Every include that points up or sideways under `root`, as
-// "file:line: from -> to". Includes are resolved next to the including file
-// first, then from src/; one that names no level's file (a system or
+// One include of a level's file: where it stands and which level it names.
+struct include_edge {
+  std::string place;  // "file:line"
+  const level* from;  // nullptr: the file is in no level
+  const level* to;
+};
+
+// Every include under `root` of a file of another level. Includes are
+// resolved next to the including file first, then from src/ and tools/ (the
+// build's include folders); one that names no level's file (a system or
 // generated header) is not a level's business.
-std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
-  std::vector<std::string> wrong;
+std::vector<include_edge> include_edges(const fs::path& root, const std::vector<level>& levels) {
+  std::vector<include_edge> edges;
   std::vector<fs::path> files;
   for (const char* top : {"src", "tools"}) {
     if (!fs::is_directory(root / top)) continue;
@@ -120,16 +128,59 @@ std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<
       if (name.empty()) continue;
       fs::path target = file.parent_path() / name;
       if (!fs::exists(target)) target = root / "src" / name;
+      if (!fs::exists(target)) target = root / "tools" / name;
       if (!fs::exists(target)) continue;
       const level* to =
           level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
-      if (to == nullptr || to == from) continue;
-      if (from == nullptr || from->uses.count(to->name) == 0)
-        wrong.push_back(rel + ":" + std::to_string(n) + ": " + (from ? from->name : "?") + " -> " +
-                        to->name);
+      if (to != nullptr && to != from) edges.push_back({rel + ":" + std::to_string(n), from, to});
     }
   }
+  return edges;
+}
+
+// Every include that points up or sideways, as "file:line: from -> to".
+std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
+  std::vector<std::string> wrong;
+  for (const include_edge& e : include_edges(root, levels))
+    if (e.from == nullptr || e.from->uses.count(e.to->name) == 0)
+      wrong.push_back(e.place + ": " + (e.from ? e.from->name : "?") + " -> " + e.to->name);
   return wrong;
+}
+
+// Every level the table lets a level use that none of its files includes, as
+// "level: used".
+std::vector<std::string> unused_uses(const fs::path& root, const std::vector<level>& levels) {
+  std::set<std::pair<std::string, std::string>> used;
+  for (const include_edge& e : include_edges(root, levels))
+    if (e.from != nullptr) used.insert({e.from->name, e.to->name});
+  std::vector<std::string> unused;
+  for (const level& l : levels)
+    for (const std::string& u : l.uses)
+      if (used.count({l.name, u}) == 0) unused.push_back(l.name + ": " + u);
+  return unused;
+}
+
+// The editor's levels as the build makes them: every call
+// `qzx_level(qzx_NAME sources... USES qzx_A qzx_B)` in `cmake_lists`, as
+// NAME -> {A, B}.
+std::map<std::string, std::set<std::string>> built_levels(const fs::path& cmake_lists) {
+  std::ifstream in(cmake_lists);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, std::set<std::string>> built;
+  const std::string call = "\nqzx_level(";
+  for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    std::stringstream words(text.substr(at + call.size(), text.find(')', at) - at - call.size()));
+    std::string name, word;
+    words >> name;
+    std::set<std::string>* uses = nullptr;
+    while (words >> word)
+      if (word == "USES")
+        uses = &built[name.substr(4)];
+      else if (uses != nullptr)
+        uses->insert(word.substr(4));
+    built[name.substr(4)];
+  }
+  return built;
 }
 
 // Folders of tests/ that test the whole program or serve the other folders,
@@ -177,6 +228,32 @@ TEST(Levels, EveryIncludePointsDownwards) {
   EXPECT_TRUE(wrong.empty()) << joined(wrong);
 }
 
+TEST(Levels, EveryUseInTheTableIsAnInclude) {
+  const fs::path root = QZX_SOURCE_DIR;
+  std::string error;
+  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::vector<std::string> unused = unused_uses(root, levels);
+  EXPECT_TRUE(unused.empty()) << "levels in \"may use\" that no file of the level includes:\n"
+                              << joined(unused);
+}
+
+// Each level of the editor is a library linked to exactly the levels it uses.
+TEST(Levels, EachLibraryLinksTheLevelsItUses) {
+  const fs::path root = QZX_SOURCE_DIR;
+  std::string error;
+  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const std::map<std::string, std::set<std::string>> built = built_levels(root / "CMakeLists.txt");
+  EXPECT_EQ(built.size(), 8u);  // platform to shell
+  for (const auto& [name, links] : built) {
+    const auto l =
+        std::find_if(levels.begin(), levels.end(), [&](const level& x) { return x.name == name; });
+    ASSERT_NE(l, levels.end()) << "qzx_" << name << " is no level of docs/design.md";
+    EXPECT_EQ(links, l->uses) << "qzx_" << name;
+  }
+}
+
 TEST(Levels, EverySourceFolderHasALevel) {
   const fs::path root = QZX_SOURCE_DIR;
   std::string error;
@@ -196,7 +273,8 @@ TEST(Levels, EveryTestFolderHasItsSourceFolder) {
 }
 
 // The fixture's own table and tree: one include up, one sideways, the rest
-// allowed (same level, a level below, a header outside every level).
+// allowed (same level, a level below, a header outside every level); high
+// may use side but includes none of it.
 TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
   const fs::path root = fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture";
   std::string error;
@@ -206,6 +284,7 @@ TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
   EXPECT_EQ(joined(wrong_includes(root, levels)),
             "src/low/wrong.cpp:2: low -> high\n"
             "src/side/wrong.cpp:3: side -> mid\n");
+  EXPECT_EQ(joined(unused_uses(root, levels)), "high: side\n");
 }
 
 // The fixture's tests/: low/ and mid/deep/ mirror source folders, support/
