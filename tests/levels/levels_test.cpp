@@ -219,31 +219,31 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-TEST(Levels, EveryIncludePointsDownwards) {
+// The tree and its level table in docs/design.md.
+class Levels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    levels = read_levels(root / "docs/design.md", &error);
+    ASSERT_TRUE(error.empty()) << error;
+  }
   const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+  std::vector<level> levels;
+};
+
+TEST_F(Levels, EveryIncludePointsDownwards) {
   const std::vector<std::string> wrong = wrong_includes(root, levels);
   EXPECT_TRUE(wrong.empty()) << joined(wrong);
 }
 
-TEST(Levels, EveryUseInTheTableIsAnInclude) {
-  const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+TEST_F(Levels, EveryUseInTheTableIsAnInclude) {
   const std::vector<std::string> unused = unused_uses(root, levels);
   EXPECT_TRUE(unused.empty()) << "levels in \"may use\" that no file of the level includes:\n"
                               << joined(unused);
 }
 
 // Each level of the editor is a library linked to exactly the levels it uses.
-TEST(Levels, EachLibraryLinksTheLevelsItUses) {
-  const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+TEST_F(Levels, EachLibraryLinksTheLevelsItUses) {
   const std::map<std::string, std::set<std::string>> built = built_levels(root / "CMakeLists.txt");
   EXPECT_EQ(built.size(), 8u);  // platform to shell
   for (const auto& [name, links] : built) {
@@ -254,11 +254,7 @@ TEST(Levels, EachLibraryLinksTheLevelsItUses) {
   }
 }
 
-TEST(Levels, EverySourceFolderHasALevel) {
-  const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+TEST_F(Levels, EverySourceFolderHasALevel) {
   for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
     if (!e.is_regular_file()) continue;
     const std::string rel = fs::relative(e.path(), root).generic_string();
@@ -266,8 +262,8 @@ TEST(Levels, EverySourceFolderHasALevel) {
   }
 }
 
-TEST(Levels, EveryTestFolderHasItsSourceFolder) {
-  const std::vector<std::string> wrong = folders_without_source(QZX_SOURCE_DIR);
+TEST_F(Levels, EveryTestFolderHasItsSourceFolder) {
+  const std::vector<std::string> wrong = folders_without_source(root);
   EXPECT_TRUE(wrong.empty()) << "test folders without a source folder of the same path:\n"
                              << joined(wrong);
 }
@@ -275,22 +271,22 @@ TEST(Levels, EveryTestFolderHasItsSourceFolder) {
 // The fixture's own table and tree: one include up, one sideways, the rest
 // allowed (same level, a level below, a header outside every level); high
 // may use side but includes none of it.
-TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
-  const fs::path root = fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture";
+TEST_F(Levels, AWrongIncludeIsReportedWithItsPlace) {
+  const fs::path fixture = root / "tests/levels/fixture";
   std::string error;
-  const std::vector<level> levels = read_levels(root / "levels.md", &error);
+  const std::vector<level> table = read_levels(fixture / "levels.md", &error);
   ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(levels.size(), 4u);
-  EXPECT_EQ(joined(wrong_includes(root, levels)),
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(joined(wrong_includes(fixture, table)),
             "src/low/wrong.cpp:2: low -> high\n"
             "src/side/wrong.cpp:3: side -> mid\n");
-  EXPECT_EQ(joined(unused_uses(root, levels)), "high: side\n");
+  EXPECT_EQ(joined(unused_uses(fixture, table)), "high: side\n");
 }
 
 // The fixture's tests/: low/ and mid/deep/ mirror source folders, support/
 // need not, stray/ and mid/stray/ have none.
-TEST(Levels, ATestFolderWithoutItsSourceFolderIsReported) {
-  EXPECT_EQ(joined(folders_without_source(fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture")),
+TEST_F(Levels, ATestFolderWithoutItsSourceFolderIsReported) {
+  EXPECT_EQ(joined(folders_without_source(root / "tests/levels/fixture")),
             "tests/mid/stray\n"
             "tests/stray\n");
 }
