@@ -8,6 +8,11 @@
 // the installer rewrites it in the executable, and no reset touches it.
 extern char font_dir[128];
 
+// The one writer of font_dir at run time: the DOS directory `dir`, given a
+// closing backslash when it has none. -1 (font_dir unchanged) when it does
+// not fit the field with its backslash and terminating zero.
+int set_font_dir(const char* dir);
+
 // Each setting's initial value is its member's initialiser; state_reset()
 // puts them all back.
 struct editor_settings {

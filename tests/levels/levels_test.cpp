@@ -185,9 +185,7 @@ std::map<std::string, std::set<std::string>> built_levels(const fs::path& cmake_
 
 // Folders of tests/ that test the whole program or serve the other folders,
 // and so mirror no source folder (docs/design.md, "Layout").
-const std::set<std::string> not_mirrors = {"differential", "e2e", "fuzz", "levels", "support",
-                                           // until it moves to tests/frontend/web/
-                                           "web"};
+const std::set<std::string> not_mirrors = {"differential", "e2e", "fuzz", "levels", "support"};
 
 // Every folder of `root`/tests holding files whose path under tests/ is no
 // folder under src/ (tests/cell/ must have src/cell/), as "tests/path".

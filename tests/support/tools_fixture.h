@@ -65,7 +65,7 @@ inline void fill_pattern() {
 // A booted editor at its main screen with the pattern in the cell.
 struct CellTools : ::testing::Test {
   void SetUp() override {
-    harness::boot();
+    ASSERT_TRUE(harness::boot());
     fill_pattern();
   }
 };
@@ -73,7 +73,7 @@ struct CellTools : ::testing::Test {
 // A fresh cell of w x h with the pattern, the cursor at (0, 0), the grid in
 // `grid` (0 or 15) and the scratch page in a colour of its own.
 inline void fresh_cell(int w, int h, int grid) {
-  harness::boot();
+  ASSERT_TRUE(harness::boot());
   cell_w = int16_t(w);
   cell_h = int16_t(h);
   select_draw_page(screen_page);
@@ -104,7 +104,11 @@ inline void expect_grid_intact() {
 // ended, before the key repeats.
 inline int arrow_flag_while_held(void (*tool)(), const char* key, int scan, bool lshift,
                                  const char* end) {
-  harness::boot();
+  const ::testing::AssertionResult booted = harness::boot();
+  if (!booted) {
+    ADD_FAILURE() << booted.message();
+    return -1;
+  }
   std::string shift = lshift ? "press LShift\n" : "";
   std::string unshift = lshift ? "release LShift\n" : "";
   int flag = -1;
