@@ -6,14 +6,14 @@
 #include "colour/colour.h"
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
-#include "tools_fixture.h"
+#include "support/tools_fixture.h"
 
 using namespace tools;
 
 namespace {
 
 struct ColourDialogs : ::testing::Test {
-  void SetUp() override { harness::boot(); }
+  void SetUp() override { ASSERT_TRUE(harness::boot()); }
 };
 
 TEST_F(ColourDialogs, ColourChangePicksFromTheTable) {
