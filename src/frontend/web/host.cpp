@@ -96,6 +96,7 @@ void page_host::keep_pace(pc::ns_t now, bool show) {
 // drawn after a key would wait for the skipped time to pass on the wall clock.
 pc::ns_t page_host::halt(pc::ns_t now, pc::ns_t until) {
   took_keys_ = false;
+  halted_ = true;
   keep_pace(now, true);
   if (took_keys_) return now;
   pc::ns_t due = until == never ? now + sleep_ahead : std::min(until, now + sleep_ahead);
@@ -148,7 +149,11 @@ void page_host::blur() {
   qzx_page_wake();
 }
 
+// Keys pressed before the program first waits (while the page loads and the
+// title is read) are held until then: the title's wait flushes the keys
+// typed before it, which in a page are presses meant for the title.
 bool page_host::deliver_keys() {
+  if (!halted_) return false;
   bool any = !keys_.empty() || blurred_;
   took_keys_ = took_keys_ || any;
   while (!keys_.empty()) {

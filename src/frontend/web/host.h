@@ -52,6 +52,7 @@ class page_host : public pc::host_hooks {
   std::deque<key_change> keys_;
   bool blurred_ = false;
   bool took_keys_ = false;  // since the last halt began
+  bool halted_ = false;     // the program has waited for something
   pc::ns_t granted_ = 0;    // the last halt let virtual time pass up to here
   pc::held_keys held_;
   std::vector<uint32_t> frame_;

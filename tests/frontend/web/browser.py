@@ -22,6 +22,7 @@ KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Space": ("Space", " ", 32), "Enter": ("Enter", "Enter", 13), "Esc": ("Escape", "Escape", 27),
     "Tab": ("Tab", "Tab", 9), "Backspace": ("Backspace", "Backspace", 8), "F1": ("F1", "F1", 112),
+    "F12": ("F12", "F12", 123),
     "Alt": ("AltLeft", "Alt", 18), "PageDown": ("PageDown", "PageDown", 34),
     "LShift": ("ShiftLeft", "Shift", 16),
 }
