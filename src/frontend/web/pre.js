@@ -253,6 +253,57 @@ Module.qzxFiles = (function () {
     });
   }
 
+  // The files an earlier version of this page kept (the whole directory in
+  // one database named after it, the way emscripten's IDBFS keeps it): taken
+  // over once, when this page's own store is still empty; done(records).
+  function earlierFiles(done) {
+    if (!indexedDB.databases) return done([]);
+    indexedDB.databases().then(function (list) {
+      if (!list.some(function (d) { return d.name === qzxWorkDir; })) return done([]);
+      var request = indexedDB.open(qzxWorkDir);
+      request.onupgradeneeded = function () { request.transaction.abort(); };
+      request.onerror = function () { done([]); };
+      request.onsuccess = function () {
+        var db = request.result, found = [];
+        if (!db.objectStoreNames.contains('FILE_DATA')) {
+          db.close();
+          return done([]);
+        }
+        var t = db.transaction('FILE_DATA', 'readonly');
+        var cursor = t.objectStore('FILE_DATA').openCursor();
+        cursor.onsuccess = function () {
+          var c = cursor.result;
+          if (!c) return;
+          var name = nameOf(String(c.key)), value = c.value;
+          if (name !== null && value && value.contents) {
+            found.push({ name: name, data: new Uint8Array(value.contents), stamp: nextStamp() });
+          }
+          c.continue();
+        };
+        t.oncomplete = function () {
+          db.close();
+          done(found);
+        };
+        t.onabort = function () {
+          db.close();
+          done([]);
+        };
+      };
+    }, function () { done([]); });
+  }
+
+  function takeOver(records, done) {
+    if (!records.length) return done();
+    store.change(records, [], function (err) {
+      records.forEach(function (r) {
+        FS.writeFile(localPath(r.name), r.data);
+        if (err) unstored[r.name] = describe(err); else stamps[r.name] = r.stamp;
+      });
+      if (!err) indexedDB.deleteDatabase(qzxWorkDir);  // taken over: kept only here now
+      done();
+    });
+  }
+
   function withoutStore(err, done) {
     if (err) console.warn('qzx: no stored files (IndexedDB unavailable)', err);
     store = null;
@@ -275,7 +326,8 @@ Module.qzxFiles = (function () {
             return withoutStore(e, done);
           }
           listen();
-          done();
+          if (records.length) return done();
+          earlierFiles(function (found) { takeOver(found, done); });
         });
       });
     },

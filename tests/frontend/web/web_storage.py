@@ -185,6 +185,35 @@ def pixel(rgb, x, y):
     return rgb[i:i + 3]
 
 
+def check_earlier_files(browser, url):
+    """Files an earlier version of the page kept (emscripten's IDBFS: one
+    database named after the directory) are taken over once."""
+    browser.driver.get(url)
+    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+    done = browser.driver.execute_async_script("""var cb = arguments[0];
+        var gone = indexedDB.deleteDatabase('qzx-drive-c');
+        gone.onsuccess = gone.onblocked = function () {
+          var r = indexedDB.open('/qzx', 21);
+          r.onupgradeneeded = function () {
+            r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+          };
+          r.onsuccess = function () {
+            var t = r.result.transaction('FILE_DATA', 'readwrite'), s = t.objectStore('FILE_DATA');
+            s.put({timestamp: new Date(), mode: 16877}, '/qzx');
+            s.put({timestamp: new Date(), mode: 33206, contents: new Uint8Array([1, 2, 3])},
+                  '/qzx/OLD.QZX');
+            t.oncomplete = function () { r.result.close(); cb(true); };
+          };
+        };""")
+    browser.driver.get("about:blank")
+    browser.driver.get(url)
+    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+    if not done or names(browser) != ["OLD.QZX"] or browser.file_bytes("OLD.QZX") != bytes([1, 2, 3]):
+        fail(f"the files an earlier version kept are not taken over ({names(browser)})")
+    elif stored(browser, url).get("OLD.QZX") != bytes([1, 2, 3]):
+        fail("the files taken over from an earlier version are not stored")
+
+
 def check_focus(browser, downloads):
     link = browser.driver.find_elements("css selector", "#files a")[0]
     link.click()
@@ -219,6 +248,11 @@ def main():
             check_focus(browser, downloads)
         finally:
             browser.close()
+        earlier = Browser(downloads)
+        try:
+            check_earlier_files(earlier, server.url)
+        finally:
+            earlier.close()
 
         # A private window: its storage is new, so the note shows again.
         private = Browser(downloads, ["--incognito"])
