@@ -1,6 +1,8 @@
 // Reading an input, cutting it into the asked pictures and writing them.
 #include "convert/convert.h"
 
+#include <type_traits>
+
 #include "convert/files.h"
 
 namespace convert {
@@ -16,7 +18,10 @@ Outcome guarded(const Options& o, Work work) {
   formats::Notes notes;
   notes.strict = o.strict;
   try {
-    work(notes);
+    if constexpr (std::is_same_v<decltype(work(notes)), bool>)
+      out.kept = work(notes);
+    else
+      work(notes);
     out.ok = true;
   } catch (const Error& e) {
     out.error = e.what();
@@ -68,7 +73,14 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
     std::vector<Written> files = e.write(Job{in, output, o});
     for (const Written& w : files)
       if (same_file(input, w.path)) throw Error("the output '" + w.path + "' is the input itself");
-    for (const Written& w : files) replace_file(w.path, w.bytes);
+    WriteRules rules{o.force, o.no_clobber};
+    bool kept = false;
+    for (const Written& w : files)
+      if (!replace_file(w.path, w.bytes, rules)) {
+        kept = true;
+        notes.warnings.push_back(shown(w.path) + " exists: not replaced (--no-clobber)");
+      }
+    return kept;
   });
 }
 

@@ -12,6 +12,7 @@ struct Outcome {
   bool ok = false;
   std::string error;  // the reason when not ok
   std::vector<std::string> warnings;
+  bool kept = false;  // --no-clobber left an existing output as it was
 };
 
 // Reads the file in the given format (none: from its name and first bytes).

@@ -43,16 +43,20 @@ enum Takes : unsigned {
   takes_layout = 8,     // --layout, --mask
   takes_name = 16,      // --name (a C symbol unless palette_only)
   palette_only = 32,    // writes the palette alone
+  takes_tiles = 64,     // --tiles, --flips
+  needs_tiles = 128,    // a tile map: --tiles is required
+  needs_cells = 256,    // a font: --cells is required
+  writes_beside = 512,  // also writes a file beside the output (a tile set)
 };
 
 struct FormatEntry {
   Format id;
-  const char* name;              // for --from and --to
+  const char* name;                     // for --from and --to
   std::vector<const char*> extensions;  // the first is the one a batch writes
   const char* title;
   const char* magic;  // where entries share an extension: how a file of this one begins
   Loaded (*read)(formats::Input data, formats::Notes& notes);  // null: write only
-  std::vector<Written> (*write)(const Job& job);              // null: read only
+  std::vector<Written> (*write)(const Job& job);               // null: read only
   unsigned takes;
   const char* group;  // the help text's heading
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "convert/convert.h"
+#include "convert/files.h"
 
 namespace convert {
 
@@ -19,8 +20,14 @@ std::string describe(const Loaded& in) {
          std::to_string(std::count(used, used + 256, true)) + " colours used";
 }
 
-void report(const std::string& file, const Outcome& outcome) {
+void report(const std::string& name, const Outcome& outcome, bool quiet) {
   constexpr size_t most = 8;
+  const std::string file = shown(name);
+  if (quiet) {
+    if (!outcome.ok)
+      std::fprintf(stderr, "qzx-convert: %s: %s\n", file.c_str(), outcome.error.c_str());
+    return;
+  }
   for (size_t k = 0; k < outcome.warnings.size() && k < most; k++)
     std::fprintf(stderr, "qzx-convert: %s: warning: %s\n", file.c_str(),
                  outcome.warnings[k].c_str());
@@ -38,7 +45,7 @@ int run_info(const Options& o) {
     Outcome r = describe_file(f, o, &line);
     if (r.ok) std::printf("%s\n", line.c_str());
     std::fflush(stdout);
-    report(f, r);
+    report(f, r, o.quiet);
     if (!r.ok) status = 1;
   }
   return status;

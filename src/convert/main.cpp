@@ -32,6 +32,6 @@ int main(int argc, char** argv) {
   }
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
   convert::end_if_stopped();
-  convert::report(o.files[0], r);
+  convert::report(o.files[0], r, o.quiet);
   return r.ok ? 0 : 1;
 }

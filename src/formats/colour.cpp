@@ -19,6 +19,13 @@ Picture blank(int width, int height) {
   return p;
 }
 
+void check_size(const std::string& kind, long width, long height) {
+  if (width > max_side || height > max_side || width * height > max_pixels)
+    throw Error(kind + " of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is over the limit of " + std::to_string(max_side) +
+                " pixels a side and 16 M pixels");
+}
+
 uint8_t to_eight(uint8_t six) { return uint8_t((unsigned(six & 63) * 255 + 31) / 63); }
 
 bool canonical(uint8_t eight) {

@@ -45,6 +45,13 @@ struct Picture {
 
 Picture blank(int width, int height);
 
+// The largest picture any reader takes: 8192 pixels a side, 16 M pixels.
+constexpr int max_side = 8192;
+constexpr long max_pixels = 16L << 20;
+// Refuses a picture over the limits, named by its kind ("PCX"), before
+// anything of its size is allocated.
+void check_size(const std::string& kind, long width, long height);
+
 // Colour rule: a 6-bit value is shown as round(v * 255 / 63) and an 8-bit
 // value is read as v >> 2.
 uint8_t to_eight(uint8_t six);
