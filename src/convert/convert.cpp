@@ -33,13 +33,13 @@ Outcome guarded(const Options& o, Work work) {
 }
 }  // namespace
 
-Loaded load(const std::string& path, Format format, formats::Notes& notes) {
+Loaded load(const std::string& path, Format format, formats::Notes& notes, const Options& o) {
   formats::Bytes data = read_file(path);
   format = format == Format::none ? format_of_path(path, data) : refine(format, data);
   const FormatEntry& e = entry(format);
   if (format == Format::none) throw Error("unknown input format (name it with --from)");
   if (!e.read) throw Error(std::string(e.title) + " files can be written, not read");
-  return e.read(data, notes);
+  return e.read(data, notes, o);
 }
 
 std::vector<Picture> Job::items() const {
@@ -67,7 +67,7 @@ std::vector<Picture> Job::items() const {
 
 Outcome convert_file(const std::string& input, const std::string& output, const Options& o) {
   return guarded(o, [&](formats::Notes& notes) {
-    Loaded in = load(input, o.from, notes);
+    Loaded in = load(input, o.from, notes, o);
     const FormatEntry& e = entry(o.to);
     if (!e.write) throw Error(std::string(e.title) + " files can be read, not written");
     std::vector<Written> files = e.write(Job{in, output, o});
@@ -85,8 +85,9 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
 }
 
 Outcome describe_file(const std::string& path, const Options& o, std::string* line) {
-  return guarded(
-      o, [&](formats::Notes& notes) { *line = path + ": " + describe(load(path, o.from, notes)); });
+  return guarded(o, [&](formats::Notes& notes) {
+    *line = path + ": " + describe(load(path, o.from, notes, o));
+  });
 }
 
 }  // namespace convert

@@ -16,7 +16,7 @@ struct Outcome {
 };
 
 // Reads the file in the given format (none: from its name and first bytes).
-Loaded load(const std::string& path, Format format, formats::Notes& notes);
+Loaded load(const std::string& path, Format format, formats::Notes& notes, const Options& o);
 // Converts `input` into `output` as the options say.
 Outcome convert_file(const std::string& input, const std::string& output, const Options& o);
 // One line about the file (or the reason it cannot be read).

@@ -63,18 +63,20 @@ formats::Export exported(const Job& j) {
 
 std::string symbol(const Job& j) { return j.o.name.empty() ? default_symbol(j.output) : j.o.name; }
 
-Loaded read_qzx(Input d, Notes& n) { return picture(formats::read_page_file(d, n)); }
-Loaded read_pcx(Input d, Notes& n) { return picture(formats::read_pcx(d, n)); }
-Loaded read_png(Input d, Notes& n) { return picture(formats::read_png(d, n)); }
-Loaded read_pal(Input d, Notes&) {
+Loaded read_qzx(Input d, Notes& n, const Options&) {
+  return picture(formats::read_page_file(d, n));
+}
+Loaded read_pcx(Input d, Notes& n, const Options&) { return picture(formats::read_pcx(d, n)); }
+Loaded read_png(Input d, Notes& n, const Options&) { return picture(formats::read_png(d, n)); }
+Loaded read_pal(Input d, Notes&, const Options&) {
   return palette(formats::read_raw_palette(d), "raw 6-bit palette", 256);
 }
-Loaded read_jasc(Input d, Notes& n) {
+Loaded read_jasc(Input d, Notes& n, const Options&) {
   int entries = 0;
   formats::Palette p = formats::read_jasc_palette(d, n, &entries);
   return palette(p, "JASC palette", entries);
 }
-Loaded read_gpl(Input d, Notes& n) {
+Loaded read_gpl(Input d, Notes& n, const Options&) {
   int entries = 0;
   formats::Palette p = formats::read_gimp_palette(d, n, &entries);
   return palette(p, "GIMP palette", entries);
@@ -112,89 +114,62 @@ std::vector<Written> write_h(const Job& j) {
 }
 std::vector<Written> write_bin(const Job& j) { return one(j, formats::write_raw(exported(j))); }
 
+Loaded font_input(const formats::Font& f, const Options& o) {
+  return picture(formats::font_sheet(f, o.ink, o.background));
+}
+Loaded read_fnt(Input d, Notes&, const Options& o) { return font_input(formats::read_fnt(d), o); }
+Loaded read_psf(Input d, Notes& n, const Options& o) {
+  return font_input(formats::read_psf(d, n), o);
+}
+Loaded read_bdf(Input d, Notes& n, const Options& o) {
+  return font_input(formats::read_bdf(d, n), o);
+}
+formats::Font glyphs(const Job& j) { return formats::font_of(j.items(), j.o.background); }
+std::vector<Written> write_fnt(const Job& j) { return one(j, formats::write_fnt(glyphs(j))); }
+std::vector<Written> write_psf(const Job& j) { return one(j, formats::write_psf(glyphs(j))); }
+std::vector<Written> write_bdf(const Job& j) {
+  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  return one(j, formats::write_bdf(glyphs(j), name));
+}
+
 constexpr unsigned picture_takes = takes_region;
 constexpr unsigned many_takes = takes_region | takes_cells | takes_frames;
 constexpr unsigned export_takes = many_takes | takes_layout;
+constexpr unsigned font_takes = takes_region | takes_cells | needs_cells;
 }  // namespace
 
 const std::vector<FormatEntry>& format_table() {
+  // clang-format off
   static const std::vector<FormatEntry> table = {
-      {Format::qzx,
-       "qzx",
-       {".qzx"},
-       "page image",
-       nullptr,
-       read_qzx,
-       write_qzx,
-       picture_takes,
-       "pictures"},
-      {Format::pcx,
-       "pcx",
-       {".pcx"},
-       "PCX",
-       nullptr,
-       read_pcx,
-       write_pcx,
-       picture_takes,
-       "pictures"},
-      {Format::png, "png", {".png"}, "PNG", nullptr, read_png, write_png, many_takes, "pictures"},
-      {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif, many_takes, "pictures"},
+      {Format::qzx, "qzx", {".qzx"}, "page image", nullptr, read_qzx, write_qzx,
+       picture_takes, "pictures"},
+      {Format::pcx, "pcx", {".pcx"}, "PCX", nullptr, read_pcx, write_pcx,
+       picture_takes, "pictures"},
+      {Format::png, "png", {".png"}, "PNG", nullptr, read_png, write_png,
+       many_takes, "pictures"},
+      {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif,
+       many_takes, "pictures"},
       // .pal: raw, the first listed, unless the file begins as a JASC palette.
-      {Format::pal,
-       "pal",
-       {".pal"},
-       "raw 6-bit palette",
-       nullptr,
-       read_pal,
-       write_pal,
-       palette_only,
-       "palettes"},
-      {Format::jasc,
-       "jasc",
-       {".pal"},
-       "JASC palette",
-       "JASC-PAL",
-       read_jasc,
-       write_jasc,
-       palette_only,
-       "palettes"},
-      {Format::gpl,
-       "gpl",
-       {".gpl"},
-       "GIMP palette",
-       nullptr,
-       read_gpl,
-       write_gpl,
-       palette_only | takes_name,
-       "palettes"},
-      {Format::c,
-       "c",
-       {".c"},
-       "C source",
-       nullptr,
-       nullptr,
-       write_c,
-       export_takes | takes_name,
-       "code"},
-      {Format::h,
-       "h",
-       {".h"},
-       "C header",
-       nullptr,
-       nullptr,
-       write_h,
-       export_takes | takes_name,
-       "code"},
-      {Format::bin,
-       "bin",
-       {".bin"},
-       "raw binary",
-       nullptr,
-       nullptr,
-       write_bin,
-       export_takes,
-       "code"},
+      {Format::pal, "pal", {".pal"}, "raw 6-bit palette", nullptr, read_pal, write_pal,
+       palette_only, "palettes"},
+      {Format::jasc, "jasc", {".pal"}, "JASC palette", "JASC-PAL", read_jasc, write_jasc,
+       palette_only, "palettes"},
+      {Format::gpl, "gpl", {".gpl"}, "GIMP palette", nullptr, read_gpl, write_gpl,
+       palette_only | takes_name, "palettes"},
+      {Format::c, "c", {".c"}, "C source", nullptr, nullptr, write_c,
+       export_takes | takes_symbol, "code"},
+      {Format::h, "h", {".h"}, "C header", nullptr, nullptr, write_h,
+       export_takes | takes_symbol, "code"},
+      {Format::bin, "bin", {".bin"}, "raw binary", nullptr, nullptr, write_bin,
+       export_takes, "code"},
+      {Format::fnt, "fnt", {".fnt"}, "raw BIOS font", nullptr, read_fnt, write_fnt,
+       font_takes, "fonts"},
+      {Format::psf, "psf", {".psf", ".psfu"}, "PSF font", nullptr, read_psf, write_psf,
+       font_takes, "fonts"},
+      {Format::bdf, "bdf", {".bdf"}, "BDF font", nullptr, read_bdf, write_bdf,
+       font_takes | takes_name, "fonts"},
   };
+  // clang-format on
   return table;
 }
 

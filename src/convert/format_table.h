@@ -10,7 +10,7 @@
 
 namespace convert {
 
-enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin };
+enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin, fnt, psf, bdf };
 
 struct Options;
 
@@ -41,7 +41,8 @@ enum Takes : unsigned {
   takes_cells = 2,      // --cells, --count
   takes_frames = 4,     // --frames: many pictures in one file
   takes_layout = 8,     // --layout, --mask
-  takes_name = 16,      // --name (a C symbol unless palette_only)
+  takes_name = 16,      // --name, any text
+  takes_symbol = 1024,  // --name, a C symbol
   palette_only = 32,    // writes the palette alone
   takes_tiles = 64,     // --tiles, --flips
   needs_tiles = 128,    // a tile map: --tiles is required
@@ -55,8 +56,9 @@ struct FormatEntry {
   std::vector<const char*> extensions;  // the first is the one a batch writes
   const char* title;
   const char* magic;  // where entries share an extension: how a file of this one begins
-  Loaded (*read)(formats::Input data, formats::Notes& notes);  // null: write only
-  std::vector<Written> (*write)(const Job& job);               // null: read only
+  // null: write only
+  Loaded (*read)(formats::Input data, formats::Notes& notes, const Options& o);
+  std::vector<Written> (*write)(const Job& job);  // null: read only
   unsigned takes;
   const char* group;  // the help text's heading
 };

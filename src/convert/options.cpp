@@ -94,8 +94,8 @@ void check(Options& o) {
   if (to.takes & palette_only && (o.rect || o.cell_w > 0 || !o.frames.empty()))
     throw Usage{"a palette output takes no region"};
   refuse_unless(o.planar || o.mask >= 0, takes_layout, "--layout and --mask are");
-  refuse_unless(!o.name.empty(), takes_name, "--name is");
-  if (!o.name.empty() && !(to.takes & palette_only) && !formats::valid_symbol(o.name))
+  refuse_unless(!o.name.empty(), takes_name | takes_symbol, "--name is");
+  if (!o.name.empty() && (to.takes & takes_symbol) && !formats::valid_symbol(o.name))
     throw Usage{"--name '" + o.name + "' is not a C identifier"};
   if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
   if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};

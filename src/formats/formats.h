@@ -112,4 +112,31 @@ std::vector<Rect> cells(Rect area, int cw, int ch, int count);
 // Pictures side by side, left to right.
 Picture strip(const std::vector<Picture>& frames);
 
+// Bitmap fonts: glyphs of width x height, each row (width + 7) / 8 bytes,
+// the leftmost pixel in the most significant bit.
+struct Font {
+  int width = 0, height = 0;
+  std::vector<Bytes> glyphs;
+  std::string kind;  // how the file stored it, for --info
+  int row_bytes() const { return (width + 7) / 8; }
+  bool bit(size_t glyph, int x, int y) const;
+  void set(size_t glyph, int x, int y);
+};
+// The raw font a VGA program hands the BIOS: 256 glyphs of 8 x H (8 to 16),
+// one byte a row.
+Font read_fnt(Input data);
+Bytes write_fnt(const Font& font);
+// PSF 1 or 2 in, PSF 2 out (no Unicode table).
+bool is_psf(Input data);
+Font read_psf(Input data, Notes& notes);
+Bytes write_psf(const Font& font);
+// BDF: glyph k is the character of encoding k.
+Font read_bdf(Input data, Notes& notes);
+Bytes write_bdf(const Font& font, const std::string& name);
+// One glyph a cell, in rows of 320 / width cells from the top left: set bits
+// in `ink`, the rest `background`; the text screen's 16 colours.
+Picture font_sheet(const Font& font, int ink, int background);
+// The cells as glyphs: a bit is set where the pixel is not `background`.
+Font font_of(const std::vector<Picture>& cells, int background);
+
 }  // namespace formats
