@@ -11,8 +11,8 @@ Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
 }  // namespace
 
 TEST(Fonts, BdfGlyphBoxesArePlacedInTheFontBox) {
-  // An 8x8 box one pixel below the baseline; glyph 65 is 3x2 at (2, 1) over it,
-  // so its rows are the box's rows 5 and 6 from the top.
+  // An 8x8 box from one pixel below the baseline (its top row is y = 6); glyph
+  // 65 is 3x2 at (2, 1), rows y = 2 and 1: the box's rows 4 and 5 from the top.
   Notes notes;
   Font f = read_bdf(text("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 2\n"
                          "STARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\n"
@@ -20,7 +20,7 @@ TEST(Fonts, BdfGlyphBoxesArePlacedInTheFontBox) {
                          "ENDFONT\n"),
                     notes);
   ASSERT_EQ(f.glyphs.size(), 66u);
-  EXPECT_EQ(f.glyphs[65], (Bytes{0, 0, 0, 0, 0, 0x28, 0x10, 0}));
+  EXPECT_EQ(f.glyphs[65], (Bytes{0, 0, 0, 0, 0x28, 0x10, 0, 0}));
   EXPECT_EQ(f.glyphs[0], Bytes(8, 0));
   ASSERT_EQ(notes.warnings.size(), 1u);
   EXPECT_NE(notes.warnings[0].find("1 glyphs without an encoding"), std::string::npos);
