@@ -1,6 +1,7 @@
 // Reading an input, cutting it into the asked pictures and writing them.
 #include "convert/convert.h"
 
+#include <algorithm>
 #include <type_traits>
 
 #include "convert/files.h"
@@ -42,6 +43,31 @@ Loaded load(const std::string& path, Format format, formats::Notes& notes, const
   return e.read(data, notes, o);
 }
 
+void apply_palette(Loaded& in, const Options& o, formats::Notes& notes) {
+  Loaded from;
+  try {
+    from = load(o.palette, Format::none, notes, o);
+  } catch (const Error& e) {
+    throw Error("the palette " + shown(o.palette) + ": " + e.what());
+  }
+  const formats::Palette& colours = from.picture.palette;
+  int count = from.picture.palette_entries, start = o.palette_start;
+  if (start + count > 256)
+    throw Error("the palette " + shown(o.palette) + " has " + std::to_string(count) +
+                " colours: from entry " + std::to_string(start) + " they run past entry 255");
+  Picture& p = in.picture;
+  formats::Palette next = p.palette;
+  std::copy_n(colours.begin(), 3 * count, next.begin() + 3 * start);
+  if (o.remap && in.has_pixels) {
+    // Each old colour to the nearest of the new ones, once per colour.
+    uint8_t to[256];
+    for (int c = 0; c < 256; c++)
+      to[c] = uint8_t(formats::nearest_entry(next, start, count, &p.palette[size_t(3 * c)]));
+    for (uint8_t& px : p.pixels) px = to[px];
+  }
+  p.palette = next;
+}
+
 std::vector<Picture> Job::items() const {
   const Picture& input = in.picture;
   if (!in.has_pixels) throw Error("a palette file holds no picture");
@@ -68,6 +94,7 @@ std::vector<Picture> Job::items() const {
 Outcome convert_file(const std::string& input, const std::string& output, const Options& o) {
   return guarded(o, [&](formats::Notes& notes) {
     Loaded in = load(input, o.from, notes, o);
+    if (!o.palette.empty()) apply_palette(in, o, notes);
     const FormatEntry& e = entry(o.to);
     if (!e.write) throw Error(std::string(e.title) + " files can be read, not written");
     std::vector<Written> files = e.write(Job{in, output, o});

@@ -82,6 +82,17 @@ Loaded read_gpl(Input d, Notes& n, const Options&) {
   return palette(p, "GIMP palette", entries);
 }
 
+Loaded read_hex(Input d, Notes& n, const Options&) {
+  int entries = 0;
+  formats::Palette p = formats::read_hex_palette(d, n, &entries);
+  return palette(p, "hex palette", entries);
+}
+Loaded read_act(Input d, Notes& n, const Options&) {
+  int entries = 0;
+  formats::Palette p = formats::read_act_palette(d, n, &entries);
+  return palette(p, "Adobe colour table", entries);
+}
+
 std::vector<Written> write_qzx(const Job& j) {
   return one(j, formats::write_page_file(formats::to_sheet(j.items().front())));
 }
@@ -105,6 +116,12 @@ std::vector<Written> write_jasc(const Job& j) {
 std::vector<Written> write_gpl(const Job& j) {
   std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
   return one(j, formats::write_gimp_palette(j.in.picture.palette, name));
+}
+std::vector<Written> write_hex(const Job& j) {
+  return one(j, formats::write_hex_palette(j.in.picture.palette));
+}
+std::vector<Written> write_act(const Job& j) {
+  return one(j, formats::write_act_palette(j.in.picture.palette));
 }
 std::vector<Written> write_c(const Job& j) {
   return one(j, formats::write_c_source(exported(j), symbol(j), false));
@@ -156,6 +173,10 @@ const std::vector<FormatEntry>& format_table() {
        palette_only, "palettes"},
       {Format::gpl, "gpl", {".gpl"}, "GIMP palette", nullptr, read_gpl, write_gpl,
        palette_only | takes_name, "palettes"},
+      {Format::hex, "hex", {".hex"}, "hex palette", nullptr, read_hex, write_hex,
+       palette_only, "palettes"},
+      {Format::act, "act", {".act"}, "Adobe colour table", nullptr, read_act, write_act,
+       palette_only, "palettes"},
       {Format::c, "c", {".c"}, "C source", nullptr, nullptr, write_c,
        export_takes | takes_symbol, "code"},
       {Format::h, "h", {".h"}, "C header", nullptr, nullptr, write_h,

@@ -10,7 +10,7 @@
 
 namespace convert {
 
-enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin, fnt, psf, bdf };
+enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin, fnt, psf, bdf, hex, act };
 
 struct Options;
 

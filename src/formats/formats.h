@@ -69,6 +69,10 @@ Picture read_png(Input data, Notes& notes);
 Palette read_raw_palette(Input data);
 Palette read_jasc_palette(Input data, Notes& notes, int* entries);
 Palette read_gimp_palette(Input data, Notes& notes, int* entries);
+// One RRGGBB a line (a leading # allowed, other # lines are comments).
+Palette read_hex_palette(Input data, Notes& notes, int* entries);
+// 768 bytes of 8-bit RGB, or 772 with a colour count (and transparent index).
+Palette read_act_palette(Input data, Notes& notes, int* entries);
 
 // Writers of whole sheets (320x200).
 Bytes write_page_file(const Picture& sheet);
@@ -82,6 +86,12 @@ Bytes write_gif(const std::vector<Picture>& frames, int delay_ms);
 Bytes write_raw_palette(const Palette& palette);
 Bytes write_jasc_palette(const Palette& palette);
 Bytes write_gimp_palette(const Palette& palette, const std::string& name);
+Bytes write_hex_palette(const Palette& palette);
+Bytes write_act_palette(const Palette& palette);
+// The nearest entry to an RGB colour (6-bit values) among entries first to
+// first + count - 1: the smallest sum of the squared differences of red,
+// green and blue, the lowest index on a tie.
+int nearest_entry(const Palette& palette, int first, int count, const uint8_t rgb[3]);
 
 // Raw and C exports of one or more equal-sized pictures.
 struct Export {
