@@ -129,6 +129,9 @@ std::vector<Written> write_c(const Job& j) {
 std::vector<Written> write_h(const Job& j) {
   return one(j, formats::write_c_source(exported(j), symbol(j), true));
 }
+std::vector<Written> write_asm(const Job& j) {
+  return one(j, formats::write_nasm(exported(j), symbol(j)));
+}
 std::vector<Written> write_bin(const Job& j) { return one(j, formats::write_raw(exported(j))); }
 
 Loaded font_input(const formats::Font& f, const Options& o) {
@@ -183,6 +186,8 @@ const std::vector<FormatEntry>& format_table() {
        export_takes | takes_symbol, "code"},
       {Format::bin, "bin", {".bin"}, "raw binary", nullptr, nullptr, write_bin,
        export_takes, "code"},
+      {Format::asm_source, "asm", {".asm", ".nasm"}, "NASM source", nullptr, nullptr, write_asm,
+       export_takes | takes_symbol, "code"},
       {Format::fnt, "fnt", {".fnt"}, "raw BIOS font", nullptr, read_fnt, write_fnt,
        font_takes, "fonts"},
       {Format::psf, "psf", {".psf", ".psfu"}, "PSF font", nullptr, read_psf, write_psf,

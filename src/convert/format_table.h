@@ -10,7 +10,25 @@
 
 namespace convert {
 
-enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin, fnt, psf, bdf, hex, act };
+enum class Format {
+  none,
+  qzx,
+  pcx,
+  png,
+  gif,
+  pal,
+  jasc,
+  gpl,
+  c,
+  h,
+  bin,
+  fnt,
+  psf,
+  bdf,
+  hex,
+  act,
+  asm_source
+};
 
 struct Options;
 

@@ -112,4 +112,49 @@ Bytes write_c_source(const Export& e, const std::string& symbol, bool header) {
   return Bytes(s.begin(), s.end());
 }
 
+namespace {
+void put_db(std::string& s, const Bytes& b) {
+  for (size_t k = 0; k < b.size(); k++) {
+    char v[16];
+    std::snprintf(v, sizeof v, "%s%u", k % 16 == 0 ? "  db " : ",", unsigned(b[k]));
+    s += v;
+    if (k % 16 == 15 || k + 1 == b.size()) s += "\n";
+  }
+}
+}  // namespace
+
+Bytes write_nasm(const Export& e, const std::string& symbol) {
+  std::string up;
+  for (char c : symbol) up.push_back(char(std::toupper(uint8_t(c))));
+  const Picture& first = e.items.front();
+  Bytes pixels = layout_bytes(e, first, false);
+  std::string n = std::to_string(e.items.size());
+  std::string s = "; " + symbol + ": " + n + " picture(s) of " + std::to_string(first.width) + "x" +
+                  std::to_string(first.height) + " pixels, " +
+                  (e.planar ? "planar (four planes, plane p holds the columns x with x mod 4 = p)"
+                            : "linear (row by row)");
+  if (e.mask >= 0)
+    s += ",\n; with an AND mask after each: 0xFF where the pixel is colour " +
+         std::to_string(e.mask) + " (set to 0 in the pixels), 0x00 elsewhere";
+  s += ".\n; nasm -f bin makes the bytes of the raw binary export; with -D" + up +
+       "_PALETTE the\n; palette follows them: 256 entries of red, green and blue, 6-bit values.\n"
+       "; Made by qzx-convert.\n\n" +
+       up + "_WIDTH equ " + std::to_string(first.width) + "\n" + up + "_HEIGHT equ " +
+       std::to_string(first.height) + "\n" + up + "_COUNT equ " + n + "\n" + up + "_BYTES equ " +
+       std::to_string(pixels.size()) + "\n\n" + symbol + ":\n";
+  for (size_t k = 0; k < e.items.size(); k++) {
+    std::string label = symbol + "_" + std::to_string(k);
+    s += label + ":\n";
+    put_db(s, layout_bytes(e, e.items[k], false));
+    if (e.mask >= 0) {
+      s += label + "_mask:\n";
+      put_db(s, layout_bytes(e, e.items[k], true));
+    }
+  }
+  s += "\n%ifdef " + up + "_PALETTE\n" + symbol + "_palette:\n";
+  put_db(s, Bytes(first.palette.begin(), first.palette.end()));
+  s += "%endif\n";
+  return Bytes(s.begin(), s.end());
+}
+
 }  // namespace formats

@@ -103,6 +103,10 @@ struct Export {
 Bytes layout_bytes(const Export& e, const Picture& item, bool mask);
 Bytes write_raw(const Export& e);
 Bytes write_c_source(const Export& e, const std::string& symbol, bool header);
+// NASM source: a label per picture and mask, db rows; assembled with
+// nasm -f bin it gives the bytes of write_raw, and the palette after them
+// when SYMBOL_PALETTE is defined.
+Bytes write_nasm(const Export& e, const std::string& symbol);
 bool valid_symbol(const std::string& symbol);
 
 // Regions of a picture.
