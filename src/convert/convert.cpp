@@ -68,6 +68,27 @@ void apply_palette(Loaded& in, const Options& o, formats::Notes& notes) {
   p.palette = next;
 }
 
+Picture Job::area() const {
+  if (!in.has_pixels) throw Error("a palette file holds no picture");
+  if (!o.rect) return in.picture;
+  const formats::Rect& r = *o.rect;
+  const Picture& p = in.picture;
+  if (r.x + r.w > p.width || r.y + r.h > p.height)
+    throw Error("the region " + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
+                std::to_string(r.w) + "," + std::to_string(r.h) + " is outside the " +
+                std::to_string(p.width) + "x" + std::to_string(p.height) + " picture");
+  Picture part = formats::blank(r.w, r.h);
+  part.palette = p.palette;
+  for (int y = 0; y < r.h; y++)
+    std::copy_n(p.pixels.begin() + ptrdiff_t(r.y + y) * p.width + r.x, r.w,
+                part.pixels.begin() + ptrdiff_t(y) * r.w);
+  return part;
+}
+
+formats::TileMap tiles_of(const Picture& area, const Options& o, formats::Notes& notes) {
+  return formats::cut_tiles(area, o.tile_w, o.tile_h, o.flips, notes);
+}
+
 std::vector<Picture> Job::items() const {
   const Picture& input = in.picture;
   if (!in.has_pixels) throw Error("a palette file holds no picture");
@@ -97,7 +118,7 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
     if (!o.palette.empty()) apply_palette(in, o, notes);
     const FormatEntry& e = entry(o.to);
     if (!e.write) throw Error(std::string(e.title) + " files can be read, not written");
-    std::vector<Written> files = e.write(Job{in, output, o});
+    std::vector<Written> files = e.write(Job{in, output, o, notes});
     for (const Written& w : files)
       if (same_file(input, w.path)) throw Error("the output '" + w.path + "' is the input itself");
     WriteRules rules{o.force, o.no_clobber};
@@ -113,7 +134,7 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
 
 Outcome describe_file(const std::string& path, const Options& o, std::string* line) {
   return guarded(o, [&](formats::Notes& notes) {
-    *line = path + ": " + describe(load(path, o.from, notes, o));
+    *line = path + ": " + describe(load(path, o.from, notes, o), o, notes);
   });
 }
 

@@ -22,6 +22,6 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
 // One line about the file (or the reason it cannot be read).
 Outcome describe_file(const std::string& path, const Options& o, std::string* line);
 // The summary of a loaded file, after its name.
-std::string describe(const Loaded& in);
+std::string describe(const Loaded& in, const Options& o, formats::Notes& notes);
 
 }  // namespace convert

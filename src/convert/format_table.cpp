@@ -52,9 +52,15 @@ std::string default_symbol(const std::string& output) {
   return s.substr(0, 64);
 }
 
-formats::Export exported(const Job& j) {
+formats::Export exported(const Job& j, formats::TileMap* map = nullptr) {
   formats::Export e;
-  e.items = j.items();
+  if (j.o.tile_w > 0) {
+    *map = tiles_of(j.area(), j.o, j.notes);
+    e.items = map->tiles;
+    e.map = map;
+  } else {
+    e.items = j.items();
+  }
   require_one_size(e.items, "exported pictures must have one size");
   e.planar = j.o.planar;
   e.mask = j.o.mask;
@@ -124,11 +130,26 @@ std::vector<Written> write_act(const Job& j) {
   return one(j, formats::write_act_palette(j.in.picture.palette));
 }
 std::vector<Written> write_c(const Job& j) {
-  return one(j, formats::write_c_source(exported(j), symbol(j), false));
+  formats::TileMap map;
+  return one(j, formats::write_c_source(exported(j, &map), symbol(j), false));
 }
 std::vector<Written> write_h(const Job& j) {
-  return one(j, formats::write_c_source(exported(j), symbol(j), true));
+  formats::TileMap map;
+  return one(j, formats::write_c_source(exported(j, &map), symbol(j), true));
 }
+
+// A tile map and its tile set as a PNG beside it (the output's name with .png).
+std::vector<Written> tile_files(const Job& j, bool tmx) {
+  formats::TileMap map = tiles_of(j.area(), j.o, j.notes);
+  formats::Picture set = formats::tile_set(map, j.in.picture.palette);
+  std::filesystem::path image = std::filesystem::path(j.output).replace_extension(".png");
+  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  formats::Bytes main = tmx ? formats::write_tmx(map, set, image.filename().string(), name)
+                            : formats::write_map_csv(map);
+  return {{j.output, std::move(main)}, {image.string(), formats::write_png(set)}};
+}
+std::vector<Written> write_tmx(const Job& j) { return tile_files(j, true); }
+std::vector<Written> write_csv(const Job& j) { return tile_files(j, false); }
 std::vector<Written> write_asm(const Job& j) {
   return one(j, formats::write_nasm(exported(j), symbol(j)));
 }
@@ -155,6 +176,7 @@ std::vector<Written> write_bdf(const Job& j) {
 constexpr unsigned picture_takes = takes_region;
 constexpr unsigned many_takes = takes_region | takes_cells | takes_frames;
 constexpr unsigned export_takes = many_takes | takes_layout;
+constexpr unsigned map_takes = takes_region | takes_tiles | needs_tiles | writes_beside;
 constexpr unsigned font_takes = takes_region | takes_cells | needs_cells;
 }  // namespace
 
@@ -181,9 +203,9 @@ const std::vector<FormatEntry>& format_table() {
       {Format::act, "act", {".act"}, "Adobe colour table", nullptr, read_act, write_act,
        palette_only, "palettes"},
       {Format::c, "c", {".c"}, "C source", nullptr, nullptr, write_c,
-       export_takes | takes_symbol, "code"},
+       export_takes | takes_symbol | takes_tiles, "code"},
       {Format::h, "h", {".h"}, "C header", nullptr, nullptr, write_h,
-       export_takes | takes_symbol, "code"},
+       export_takes | takes_symbol | takes_tiles, "code"},
       {Format::bin, "bin", {".bin"}, "raw binary", nullptr, nullptr, write_bin,
        export_takes, "code"},
       {Format::asm_source, "asm", {".asm", ".nasm"}, "NASM source", nullptr, nullptr, write_asm,
@@ -194,6 +216,10 @@ const std::vector<FormatEntry>& format_table() {
        font_takes, "fonts"},
       {Format::bdf, "bdf", {".bdf"}, "BDF font", nullptr, read_bdf, write_bdf,
        font_takes | takes_name, "fonts"},
+      {Format::tmx, "tmx", {".tmx"}, "Tiled map", nullptr, nullptr, write_tmx,
+       map_takes | takes_name, "tile maps"},
+      {Format::csv, "csv", {".csv"}, "tile map CSV", nullptr, nullptr, write_csv,
+       map_takes, "tile maps"},
   };
   // clang-format on
   return table;

@@ -10,25 +10,12 @@
 
 namespace convert {
 
+// clang-format off
 enum class Format {
-  none,
-  qzx,
-  pcx,
-  png,
-  gif,
-  pal,
-  jasc,
-  gpl,
-  c,
-  h,
-  bin,
-  fnt,
-  psf,
-  bdf,
-  hex,
-  act,
-  asm_source
+  none, qzx, pcx, png, gif, pal, jasc, gpl, hex, act, c, h, bin, asm_source, fnt, psf, bdf,
+  tmx, csv
 };
+// clang-format on
 
 struct Options;
 
@@ -49,9 +36,14 @@ struct Job {
   const Loaded& in;
   const std::string& output;
   const Options& o;
+  formats::Notes& notes;
   // The pictures the options ask for (the sheet, a region, cells or frames).
   std::vector<formats::Picture> items() const;
+  // The picture or its --rect, at any size within the readers' limits.
+  formats::Picture area() const;
 };
+// The input cut into the tiles of --tiles.
+formats::TileMap tiles_of(const formats::Picture& area, const Options& o, formats::Notes& notes);
 
 // The options a format takes, as flags.
 enum Takes : unsigned {

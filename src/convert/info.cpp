@@ -9,7 +9,27 @@
 
 namespace convert {
 
-std::string describe(const Loaded& in) {
+namespace {
+// With --tiles: how many tiles there are and how many distinct.
+std::string tiles(const Loaded& in, const Options& o, formats::Notes& notes) {
+  if (o.tile_w == 0) return "";
+  Job job{in, "", o, notes};
+  formats::Picture area = job.area();
+  formats::TileMap map = tiles_of(area, o, notes);
+  std::string size = std::to_string(o.tile_w) + "x" + std::to_string(o.tile_h);
+  std::string line = ", " + std::to_string(map.cells.size()) + " tiles of " + size + ", " +
+                     std::to_string(map.tiles.size()) + " distinct";
+  if (!o.flips) {
+    Options mirrored = o;
+    mirrored.flips = true;
+    formats::Notes quiet;
+    line += " (" + std::to_string(tiles_of(area, mirrored, quiet).tiles.size()) + " with --flips)";
+  }
+  return line;
+}
+}  // namespace
+
+std::string describe(const Loaded& in, const Options& o, formats::Notes& notes) {
   const formats::Picture& p = in.picture;
   std::string line = p.kind;
   if (!in.has_pixels) return line + ", " + std::to_string(p.palette_entries) + " entries";
@@ -17,7 +37,7 @@ std::string describe(const Loaded& in) {
   for (uint8_t c : p.pixels) used[c] = true;
   return line + ", " + std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
          std::to_string(p.palette_entries) + " palette entries, " +
-         std::to_string(std::count(used, used + 256, true)) + " colours used";
+         std::to_string(std::count(used, used + 256, true)) + " colours used" + tiles(in, o, notes);
 }
 
 void report(const std::string& name, const Outcome& outcome, bool quiet) {

@@ -93,11 +93,14 @@ Bytes write_act_palette(const Palette& palette);
 // green and blue, the lowest index on a tie.
 int nearest_entry(const Palette& palette, int first, int count, const uint8_t rgb[3]);
 
+struct TileMap;
+
 // Raw and C exports of one or more equal-sized pictures.
 struct Export {
   std::vector<Picture> items;
-  bool planar = false;  // four planes; plane p holds the columns x with x mod 4 = p
-  int mask = -1;        // colour of the AND mask (0 to 255), -1 for none
+  bool planar = false;           // four planes; plane p holds the columns x with x mod 4 = p
+  int mask = -1;                 // colour of the AND mask (0 to 255), -1 for none
+  const TileMap* map = nullptr;  // C output: the map of the tiles in items
 };
 // The bytes of one item in the export's layout, and its mask when asked.
 Bytes layout_bytes(const Export& e, const Picture& item, bool mask);
@@ -108,6 +111,26 @@ Bytes write_c_source(const Export& e, const std::string& symbol, bool header);
 // when SYMBOL_PALETTE is defined.
 Bytes write_nasm(const Export& e, const std::string& symbol);
 bool valid_symbol(const std::string& symbol);
+
+// A picture cut into tiles: the distinct tiles, and the map of the picture
+// in tile indices (from 0), with Tiled's flip bits where a tile is shown mirrored.
+constexpr uint32_t tile_flip_across = 0x80000000u, tile_flip_down = 0x40000000u;
+constexpr uint32_t tile_flips = tile_flip_across | tile_flip_down | 0x20000000u;
+struct TileMap {
+  int tile_w = 0, tile_h = 0, columns = 0, rows = 0;  // the map's size in tiles
+  std::vector<Picture> tiles;
+  std::vector<uint32_t> cells;  // row-major
+};
+// Whole tiles from the top left (a warning names the edge left out); with
+// flips, a tile that is a mirror image of a kept one is that one mirrored.
+TileMap cut_tiles(const Picture& area, int tile_w, int tile_h, bool flips, Notes& notes);
+// The tiles in rows of 320 / tile_w (fewer when there are fewer tiles).
+Picture tile_set(const TileMap& map, const Palette& palette);
+// A Tiled map over the tile set stored as `image` beside it.
+Bytes write_tmx(const TileMap& map, const Picture& set, const std::string& image,
+                const std::string& name);
+// The map's tile indices, a row a line, as Tiled's CSV layer data (from 0).
+Bytes write_map_csv(const TileMap& map);
 
 // Regions of a picture.
 struct Rect {
