@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "convert/convert.h"
@@ -37,9 +38,20 @@ bool is_sheet_name(const std::filesystem::path& path) {
   return (ext == ".qzx" || ext == ".pcx") && !path.filename().string().starts_with(".");
 }
 
+namespace {
+// The output of an input, absolute, for comparisons.
+std::string output_name(const Options& o, const std::string& input) {
+  namespace fs = std::filesystem;
+  fs::path out =
+      fs::path(o.dir) / (fs::path(input).stem().string() + entry(o.to).extensions.front());
+  return fs::absolute(out).lexically_normal().string();
+}
+}  // namespace
+
 std::vector<std::string> batch_inputs(const Options& o) {
   namespace fs = std::filesystem;
   std::vector<std::string> inputs;
+  std::set<size_t> from_dirs;
   for (const std::string& f : o.files) {
     std::error_code error;
     if (!fs::is_directory(f, error)) {
@@ -50,9 +62,19 @@ std::vector<std::string> batch_inputs(const Options& o) {
     for (const fs::directory_entry& e : fs::directory_iterator(f, error))
       if (is_sheet_name(e.path()) && e.is_regular_file(error)) found.push_back(e.path().string());
     std::sort(found.begin(), found.end());
-    inputs.insert(inputs.end(), found.begin(), found.end());
+    for (std::string& name : found) from_dirs.insert(inputs.size()), inputs.push_back(name);
   }
-  return inputs;
+  // A sheet in a directory that another input's output would replace is that
+  // output (a .pcx beside its .qzx when the outputs go there): not an input.
+  std::set<std::string> outputs;
+  for (const std::string& f : inputs) outputs.insert(output_name(o, f));
+  std::vector<std::string> kept;
+  for (size_t k = 0; k < inputs.size(); k++)
+    if (!from_dirs.count(k) ||
+        !outputs.count(fs::absolute(inputs[k]).lexically_normal().string()) ||
+        output_name(o, inputs[k]) == fs::absolute(inputs[k]).lexically_normal().string())
+      kept.push_back(inputs[k]);
+  return kept;
 }
 
 Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
@@ -68,7 +90,8 @@ Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < n; k++) {
     p.outputs[k] =
-        (fs::path(o.dir) / fs::path(files[k]).stem()).string() + entry(o.to).extensions.front();
+        (fs::path(o.dir) / (fs::path(files[k]).stem().string() + entry(o.to).extensions.front()))
+            .string();
     std::string key = fs::path(p.outputs[k]).filename().string();
     auto [at, fresh] = taken.emplace(key, k);
     if (!fresh) {

@@ -116,20 +116,19 @@ Picture tile_set(const TileMap& m, const Palette& palette) {
 Bytes write_tmx(const TileMap& m, const Picture& set, const std::string& image,
                 const std::string& name) {
   auto n = [](long v) { return std::to_string(v); };
-  std::string s = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
-                  "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
-                  n(m.columns) + "\" height=\"" + n(m.rows) + "\" tilewidth=\"" + n(m.tile_w) +
-                  "\" tileheight=\"" + n(m.tile_h) +
-                  "\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n <tileset "
-                  "firstgid=\"1\" name=\"" +
-                  xml(name) + "\" tilewidth=\"" + n(m.tile_w) + "\" tileheight=\"" +
-                  n(m.tile_h) + "\" tilecount=\"" + n(long(m.tiles.size())) + "\" columns=\"" +
-                  n(set.width / m.tile_w) + "\">\n  <image source=\"" + xml(image) +
-                  "\" width=\"" + n(set.width) + "\" height=\"" + n(set.height) +
-                  "\"/>\n </tileset>\n <layer id=\"1\" name=\"" + xml(name) + "\" width=\"" +
-                  n(m.columns) + "\" height=\"" + n(m.rows) +
-                  "\">\n  <data encoding=\"csv\">\n" + rows_text(m, 1) +
-                  "</data>\n </layer>\n</map>\n";
+  std::string s =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<map version=\"1.8\" "
+      "orientation=\"orthogonal\" renderorder=\"right-down\" width=\"" +
+      n(m.columns) + "\" height=\"" + n(m.rows) + "\" tilewidth=\"" + n(m.tile_w) +
+      "\" tileheight=\"" + n(m.tile_h) +
+      "\" infinite=\"0\" nextlayerid=\"2\" nextobjectid=\"1\">\n <tileset "
+      "firstgid=\"1\" name=\"" +
+      xml(name) + "\" tilewidth=\"" + n(m.tile_w) + "\" tileheight=\"" + n(m.tile_h) +
+      "\" tilecount=\"" + n(long(m.tiles.size())) + "\" columns=\"" + n(set.width / m.tile_w) +
+      "\">\n  <image source=\"" + xml(image) + "\" width=\"" + n(set.width) + "\" height=\"" +
+      n(set.height) + "\"/>\n </tileset>\n <layer id=\"1\" name=\"" + xml(name) + "\" width=\"" +
+      n(m.columns) + "\" height=\"" + n(m.rows) + "\">\n  <data encoding=\"csv\">\n" +
+      rows_text(m, 1) + "</data>\n </layer>\n</map>\n";
   return Bytes(s.begin(), s.end());
 }
 

@@ -14,6 +14,7 @@ fonts      .fnt, PSF and BDF round trips; Pillow, bdftopcf, kbd and a PSF reader
 palettes   --palette from .hex, .act, JASC, GIMP and PNG; --remap; line numbers
 nasm       the NASM output assembles to the bytes of --to bin
 tiles      tile maps: TMX, its tile set, tmxrasterizer, CSV and C maps
+watch      --watch with the editor's save, renames, a slow writer; inotify and polling
 hostile    size limits, outputs that are devices, links, read-only or odd names,
            standard input and output, -q and --no-clobber
 """
@@ -36,6 +37,7 @@ from palettes import part_palettes  # noqa: E402
 from refusals import part_refusals  # noqa: E402
 from roundtrip import part_roundtrip  # noqa: E402
 from tiles import part_tiles  # noqa: E402
+from watch import part_watch  # noqa: E402
 
 
 def main():
@@ -43,7 +45,8 @@ def main():
     parts = {"roundtrip": part_roundtrip, "oracles": part_oracles, "c_output": part_c_output,
              "refusals": part_refusals, "hostile": part_hostile,
              "fonts": part_fonts, "palettes": part_palettes,
-             "nasm": part_nasm, "tiles": part_tiles}
+             "nasm": part_nasm, "tiles": part_tiles,
+             "watch": part_watch}
     with tempfile.TemporaryDirectory() as top:
         parts[part](tool, replay, top)
     for f in common.FAILURES:
