@@ -52,8 +52,8 @@ class Watch {
 
   // Converts input k, one line for it.
   void convert(size_t k) {
-    Outcome r = plan_.skip[k] ? plan_.early[k]
-                              : convert_file(plan_.inputs[k], plan_.outputs[k], o_);
+    Outcome r =
+        plan_.skip[k] ? plan_.early[k] : convert_file(plan_.inputs[k], plan_.outputs[k], o_);
     if (r.ok && !r.kept) {
       std::printf("qzx-convert: %s -> %s\n", shown(plan_.inputs[k]).c_str(),
                   shown(plan_.outputs[k]).c_str());
