@@ -77,27 +77,19 @@ Loaded read_png(Input d, Notes& n, const Options&) { return picture(formats::rea
 Loaded read_pal(Input d, Notes&, const Options&) {
   return palette(formats::read_raw_palette(d), "raw 6-bit palette", 256);
 }
-Loaded read_jasc(Input d, Notes& n, const Options&) {
+// A palette file that says how many colours it gives.
+template <formats::Palette (*reader)(Input, Notes&, int*), const char* kind>
+Loaded read_counted(Input d, Notes& n, const Options&) {
   int entries = 0;
-  formats::Palette p = formats::read_jasc_palette(d, n, &entries);
-  return palette(p, "JASC palette", entries);
+  formats::Palette p = reader(d, n, &entries);
+  return palette(p, kind, entries);
 }
-Loaded read_gpl(Input d, Notes& n, const Options&) {
-  int entries = 0;
-  formats::Palette p = formats::read_gimp_palette(d, n, &entries);
-  return palette(p, "GIMP palette", entries);
-}
-
-Loaded read_hex(Input d, Notes& n, const Options&) {
-  int entries = 0;
-  formats::Palette p = formats::read_hex_palette(d, n, &entries);
-  return palette(p, "hex palette", entries);
-}
-Loaded read_act(Input d, Notes& n, const Options&) {
-  int entries = 0;
-  formats::Palette p = formats::read_act_palette(d, n, &entries);
-  return palette(p, "Adobe colour table", entries);
-}
+constexpr char jasc_kind[] = "JASC palette", gimp_kind[] = "GIMP palette",
+               hex_kind[] = "hex palette", act_kind[] = "Adobe colour table";
+constexpr auto read_jasc = read_counted<formats::read_jasc_palette, jasc_kind>;
+constexpr auto read_gpl = read_counted<formats::read_gimp_palette, gimp_kind>;
+constexpr auto read_hex = read_counted<formats::read_hex_palette, hex_kind>;
+constexpr auto read_act = read_counted<formats::read_act_palette, act_kind>;
 
 std::vector<Written> write_qzx(const Job& j) {
   return one(j, formats::write_page_file(formats::to_sheet(j.items().front())));

@@ -132,17 +132,6 @@ Bytes write_psf(const Font& f) {
 }
 
 namespace {
-std::vector<std::string> lines_of(Input data) {
-  std::vector<std::string> lines(1);
-  for (uint8_t c : data) {
-    if (c == '\n')
-      lines.emplace_back();
-    else if (c != '\r')
-      lines.back().push_back(char(c));
-  }
-  return lines;
-}
-
 // The numbers after a keyword on a BDF line; throws naming the line when fewer.
 std::vector<long> numbers(const std::string& line, size_t at, size_t want) {
   std::istringstream in(line);
@@ -165,7 +154,7 @@ int hex_digit(char c) {
 }  // namespace
 
 Font read_bdf(Input data, Notes& notes) {
-  std::vector<std::string> lines = lines_of(data);
+  std::vector<std::string> lines = text_lines(data);
   if (!lines[0].starts_with("STARTFONT")) throw Error("not a BDF font");
   long fw = 0, fh = 0, fx = 0, fy = 0;
   size_t at = 1;

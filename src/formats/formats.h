@@ -63,6 +63,9 @@ bool canonical(uint8_t eight);
 // value no known rule makes.
 void put_eight(Palette& palette, int entry, const uint8_t rgb[3], Notes& notes);
 
+// The lines of a text file (LF or CR LF); at least one.
+std::vector<std::string> text_lines(Input data);
+
 // Readers. Each refuses a damaged or unsupported file with an Error.
 Picture read_page_file(Input data, Notes& notes);
 Picture read_pcx(Input data, Notes& notes);

@@ -10,7 +10,6 @@
 
 namespace formats {
 
-namespace {
 std::vector<std::string> text_lines(Input data) {
   std::vector<std::string> lines(1);
   for (uint8_t c : data) {
@@ -22,6 +21,7 @@ std::vector<std::string> text_lines(Input data) {
   return lines;
 }
 
+namespace {
 bool blank_line(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 // Three values 0 to 255 at the start of a line; false when there are not.
