@@ -55,17 +55,23 @@ Format format_arg(const std::string& text, const char* option) {
   return f;
 }
 
-void check(Options& o) {
-  using Mode = Options::Mode;
-  if (o.mode == Mode::help || o.mode == Mode::version) return;
+// Options that need or exclude one another, whatever the format.
+void check_pairs(const Options& o) {
   if (o.force && o.no_clobber) throw Usage{"--force and --no-clobber exclude each other"};
   if (o.remap && o.palette.empty()) throw Usage{"--remap needs --palette FILE"};
   if (o.palette_start > 0 && o.palette.empty()) throw Usage{"--palette-start needs --palette"};
   if (o.flips && o.tile_w == 0) throw Usage{"--flips needs --tiles"};
-  if (o.mode == Mode::info) {
-    if (o.files.empty()) throw Usage{"--info needs at least one file"};
-    return;
-  }
+  if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
+  if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
+  if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
+  if (o.tile_w > 0 && (o.cell_w > 0 || !o.frames.empty()))
+    throw Usage{"--tiles excludes --cells and --frames"};
+}
+
+// The files of a batch or of one conversion; the output format when the
+// output's name gives it.
+void check_files(Options& o) {
+  using Mode = Options::Mode;
   if (o.watch && o.dir.empty()) throw Usage{"--watch needs --to FORMAT -d DIR"};
   if (!o.dir.empty()) {
     o.mode = Mode::batch;
@@ -73,23 +79,30 @@ void check(Options& o) {
     if (o.files.empty()) throw Usage{"no input files"};
     if (std::count(o.files.begin(), o.files.end(), "-"))
       throw Usage{"'-' (standard input) is for one-file conversions"};
-  } else {
-    if (o.files.size() != 2)
-      throw Usage{o.files.size() < 2
-                      ? "an input and an output are needed"
-                      : "too many files (for several inputs use --to FORMAT -d DIR)"};
-    if (o.files[0] == "-" && o.from == Format::none)
-      throw Usage{"reading standard input ('-') needs --from FORMAT"};
-    if (o.to == Format::none && o.files[1] == "-")
-      throw Usage{"writing standard output ('-') needs --to FORMAT"};
-    if (o.to == Format::none) o.to = format_of_path(o.files[1]);
-    if (o.to == Format::none)
-      throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
+    return;
   }
+  if (o.files.size() != 2)
+    throw Usage{o.files.size() < 2 ? "an input and an output are needed"
+                                   : "too many files (for several inputs use --to FORMAT -d DIR)"};
+  if (o.files[0] == "-" && o.from == Format::none)
+    throw Usage{"reading standard input ('-') needs --from FORMAT"};
+  if (o.to == Format::none && o.files[1] == "-")
+    throw Usage{"writing standard output ('-') needs --to FORMAT"};
+  if (o.to == Format::none) o.to = format_of_path(o.files[1]);
+  if (o.to == Format::none)
+    throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
+}
+
+// The options against what the output format takes (its entry in the table).
+void check_output(const Options& o) {
   const FormatEntry& to = entry(o.to);
   auto refuse_unless = [&](bool given, unsigned flag, const std::string& what) {
     if (given && !(to.takes & flag))
       throw Usage{what + " for " + extensions_taking(flag) + " output"};
+  };
+  auto require = [&](bool given, unsigned flag, const char* what) {
+    if ((to.takes & flag) && !given)
+      throw Usage{std::string("a ") + to.title + " output needs " + what};
   };
   if (to.takes & palette_only && (o.rect || o.cell_w > 0 || !o.frames.empty()))
     throw Usage{"a palette output takes no region"};
@@ -97,21 +110,26 @@ void check(Options& o) {
   refuse_unless(!o.name.empty(), takes_name | takes_symbol, "--name is");
   if (!o.name.empty() && (to.takes & takes_symbol) && !formats::valid_symbol(o.name))
     throw Usage{"--name '" + o.name + "' is not a C identifier"};
-  if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
-  if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
-  if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
   refuse_unless(o.cell_w > 0, takes_cells, "--cells is");
   refuse_unless(!o.frames.empty(), takes_frames, "--frames is");
   refuse_unless(o.rect.has_value(), takes_region, "--rect is");
-  if (o.tile_w > 0 && (o.cell_w > 0 || !o.frames.empty()))
-    throw Usage{"--tiles excludes --cells and --frames"};
   refuse_unless(o.tile_w > 0, takes_tiles, "--tiles is");
-  if ((to.takes & needs_tiles) && o.tile_w == 0)
-    throw Usage{std::string("a ") + to.title + " output needs --tiles WxH"};
-  if ((to.takes & needs_cells) && o.cell_w == 0)
-    throw Usage{std::string("a ") + to.title + " output needs --cells WxH"};
-  if (o.mode != Mode::batch && o.files[1] == "-" && (to.takes & writes_beside))
+  require(o.tile_w > 0, needs_tiles, "--tiles WxH");
+  require(o.cell_w > 0, needs_cells, "--cells WxH");
+  if (o.mode != Options::Mode::batch && o.files[1] == "-" && (to.takes & writes_beside))
     throw Usage{std::string("a ") + to.title + " output writes files beside it: not to '-'"};
+}
+
+void check(Options& o) {
+  using Mode = Options::Mode;
+  if (o.mode == Mode::help || o.mode == Mode::version) return;
+  check_pairs(o);
+  if (o.mode == Mode::info) {
+    if (o.files.empty()) throw Usage{"--info needs at least one file"};
+    return;
+  }
+  check_files(o);
+  check_output(o);
 }
 }  // namespace
 

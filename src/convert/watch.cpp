@@ -176,6 +176,11 @@ bool watch_events(Watch& w) {
         for (char* at = buffer; at < buffer + got;) {
           auto* e = reinterpret_cast<inotify_event*>(at);
           at += sizeof(inotify_event) + e->len;
+          if (e->mask & IN_Q_OVERFLOW) {
+            // Changes were lost: every input may have been saved.
+            for (size_t k = 0; k < w.inputs().size(); k++) pending.touch(k);
+            continue;
+          }
           if (e->len == 0 || !dirs.count(e->wd)) continue;
           size_t k = w.input_of(dirs[e->wd] / e->name);
           if (k != Watch::npos) pending.touch(k);

@@ -79,7 +79,7 @@ def part_hostile(tool, _replay, top):
     # A FIFO gets the bytes and stays a FIFO.
     os.mkfifo(p("fifo.png"))
     got = []
-    reader = threading.Thread(target=lambda: got.append(read(p("fifo.png"))))
+    reader = threading.Thread(target=lambda: got.append(read(p("fifo.png"))), daemon=True)
     reader.start()
     convert_ok(tool, p("s.qzx"), p("fifo.png"))
     reader.join(timeout=30)
