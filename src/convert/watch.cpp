@@ -42,9 +42,10 @@ class Watch {
   explicit Watch(const Options& o) : o_(o) {
     for (const std::string& f : o.files) {
       std::error_code error;
-      fs::path dir = fs::is_directory(f, error) ? fs::path(f) : fs::path(f).parent_path();
+      bool whole = fs::is_directory(f, error);
+      fs::path dir = whole ? fs::path(f) : fs::path(f).parent_path();
       if (dir.empty()) dir = ".";
-      (fs::is_directory(f, error) ? dirs_ : files_).insert(key(f));
+      if (whole) dirs_.insert(key(f));
       spelled_.emplace(key(dir), dir.string());
     }
     replan(batch_inputs(o));
@@ -112,7 +113,7 @@ class Watch {
 
   const Options& o_;
   Plan plan_;
-  std::set<std::string> dirs_, files_, outputs_;
+  std::set<std::string> dirs_, outputs_;  // directories taken whole; the outputs
   std::map<std::string, std::string> spelled_;
   std::map<std::string, size_t> index_;
 };
