@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <tuple>
 
 #include "convert/batch.h"
 #include "convert/files.h"
@@ -201,9 +202,10 @@ void watch_polling(Watch& w) {
   using Stamp = std::tuple<off_t, long long, ino_t>;
   auto stamp = [](const std::string& path) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Stamp{-1, 0, 0};
-    return Stamp{st.st_size, (long long)(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec,
-                 st.st_ino};
+    std::error_code error;
+    auto written = fs::last_write_time(path, error);
+    if (error || ::stat(path.c_str(), &st) != 0) return Stamp{-1, 0, 0};
+    return Stamp{st.st_size, (long long)(written.time_since_epoch().count()), st.st_ino};
   };
   std::map<std::string, Stamp> seen;
   for (const std::string& f : w.inputs()) seen[f] = stamp(f);
