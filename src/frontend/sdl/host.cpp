@@ -111,6 +111,9 @@ bool window_host::sleep_until(int64_t deadline) {
 // the wall clock or a host event does, and let that much virtual time pass.
 pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   now_ = now;
+  // The editor waits: the key held back behind the one it last acted on
+  // goes in now.
+  if (controls_.latch().machine_waits(now)) return now;
   // Events are read when a sleep ended for one, or now and then (those that
   // came during work wake the next sleep at once).
   pc::ns_t wall = wall_ns();
