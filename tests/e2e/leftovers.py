@@ -53,6 +53,7 @@ def kill_mid_save(replay, shim, work, top):
     path = os.path.join(top, "kill.txt")
     script(path, FIRST + [("wait", 10000)])
     env = dict(os.environ, LD_PRELOAD=shim)
+    env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
     proc = subprocess.Popen([replay, path], cwd=work, env=env, stdout=subprocess.DEVNULL)
     try:
         before = temp_files(work)
