@@ -24,10 +24,23 @@ bool is_dos_path(const std::string& p) {
          (p[2] == '\\' || p[2] == '/');
 }
 
+// The interface files installed with this program (../share/qzx from its
+// directory) when they are there, else this build's.
+std::string default_font_dir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = program.parent_path().parent_path() / "share" / "qzx";
+    if (fs::is_regular_file(installed / "QZX31.FNT", ec)) return installed.string();
+  }
+  return QZX_BUILD_FONT_DIR;
+}
+
 // The DOS form of the font directory, ending in a backslash; "" and a
 // message when it cannot be given to the editor.
 std::string font_dir_for(const std::string& wanted, std::string* error) {
-  std::string dir = wanted.empty() ? std::string(QZX_BUILD_FONT_DIR) : wanted;
+  std::string dir = wanted.empty() ? default_font_dir() : wanted;
   std::string dos_dir = dir;
   if (!is_dos_path(dir)) {
     std::error_code ec;
