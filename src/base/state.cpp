@@ -32,3 +32,13 @@ void state_reset() {
   key_delay = 30;
   std::memset(file_name, 0, sizeof file_name);
 }
+
+int set_font_dir(const char* dir) {
+  size_t n = std::strlen(dir);
+  bool closed = n > 0 && (dir[n - 1] == '\\' || dir[n - 1] == '/');
+  if (n + (closed ? 0 : 1) >= sizeof font_dir) return -1;
+  std::memset(font_dir, 0, sizeof font_dir);
+  std::memcpy(font_dir, dir, n);
+  if (!closed) font_dir[n] = '\\';
+  return 0;
+}

@@ -16,3 +16,8 @@ extern char file_name[13];
 
 // The settings above back to their initial values; font_dir is kept.
 void state_reset();
+
+// The one writer of font_dir at run time: the DOS directory `dir`, given a
+// closing backslash when it has none. -1 (font_dir unchanged) when it does
+// not fit the field with its backslash and terminating zero.
+int set_font_dir(const char* dir);

@@ -1,6 +1,7 @@
 // The host side of the PC: power-on, the clock, scheduled events, the host's
 // keyboard, the picture and the speaker as the front ends and tests see them.
-// The editor never includes this header.
+// The editor never includes this header but for shell/session.*, which is
+// the editor's lifecycle as the front ends and tests see it.
 #pragma once
 
 #include <cstddef>

@@ -14,7 +14,7 @@ using namespace screen;
 namespace {
 
 struct EditWindow : ::testing::Test {
-  void SetUp() override { harness::boot(); }
+  void SetUp() override { ASSERT_TRUE(harness::boot()); }
 };
 
 bool cursor_mark_at(int cx, int cy, int colour) {

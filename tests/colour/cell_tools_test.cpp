@@ -15,7 +15,7 @@ namespace {
 
 struct CellTools : ::testing::Test {
   void SetUp() override {
-    harness::boot();
+    ASSERT_TRUE(harness::boot());
     fill_pattern();
   }
 };
@@ -128,7 +128,7 @@ TEST_F(CellTools, KeySpeedKnobStandsAtTheDelay) {
 // A fresh cell of w x h with the pattern, the cursor at (0, 0), the grid in
 // `grid` (0 or 15) and the scratch page in a colour of its own.
 void fresh_cell(int w, int h, int grid) {
-  harness::boot();
+  ASSERT_TRUE(harness::boot());
   cell_w = int16_t(w);
   cell_h = int16_t(h);
   select_draw_page(screen_page);
@@ -288,7 +288,7 @@ TEST(CellToolFlags, ArrowFlagWhileHeld) {
   };
   for (const tc& c : cases) {
     SCOPED_TRACE(testing::Message() << c.name << (c.lshift ? " with Left Shift" : ""));
-    harness::boot();
+    ASSERT_TRUE(harness::boot());
     std::string shift = c.lshift ? "press LShift\n" : "";
     std::string unshift = c.lshift ? "release LShift\n" : "";
     int flag = -1;

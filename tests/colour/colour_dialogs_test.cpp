@@ -13,7 +13,7 @@ using namespace tools;
 namespace {
 
 struct ColourDialogs : ::testing::Test {
-  void SetUp() override { harness::boot(); }
+  void SetUp() override { ASSERT_TRUE(harness::boot()); }
 };
 
 TEST_F(ColourDialogs, ColourChangePicksFromTheTable) {

@@ -53,7 +53,7 @@ struct FilesTest : ::testing::Test {
   std::unique_ptr<harness::temp_dir> dir;
   void SetUp() override {
     dir = std::make_unique<harness::temp_dir>();
-    harness::boot(false);
+    ASSERT_TRUE(harness::boot(false));
   }
   void TearDown() override { dir.reset(); }
   std::string host(const std::string& name) const { return dir->path + "/" + name; }

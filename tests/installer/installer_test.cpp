@@ -185,8 +185,7 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   for (const char* program : {"qzx", "qzx-replay", "qzxini", "qzx-convert"}) {
     SCOPED_TRACE(program);
     result r = run(built(program), {"--version"}, dir.path);
-    EXPECT_NE(r.out.find("Copyright (c) 2026 the QZX developers. MIT licence"),
-              std::string::npos)
+    EXPECT_NE(r.out.find("Copyright (c) 2026 the QZX developers. MIT licence"), std::string::npos)
         << r.out;
   }
 }

@@ -10,7 +10,7 @@ namespace {
 
 TEST(SheetReplay, PickUpAndStampAfterALoad) {
   harness::temp_dir dir;
-  harness::boot();
+  ASSERT_TRUE(harness::boot());
   paint_sheet();
   ASSERT_EQ(write_page_file("PIC.qzx", sheet_page), 0);
 

@@ -102,7 +102,7 @@ using harness::times;
 
 struct SheetTest : ::testing::Test {
   void SetUp() override {
-    harness::boot();
+    ASSERT_TRUE(harness::boot());
     // The stamp image stays shown for 2.7 s, so mid-run checks know it is on.
     blink_ticks = 50;
     paint_sheet();

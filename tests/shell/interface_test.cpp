@@ -9,6 +9,7 @@
 #include "platform/vga.h"
 #include "shell/dialogs.h"
 #include "shell/program.h"
+#include "shell/session.h"
 #include "support/screen_fixture.h"
 
 using namespace screen;
@@ -23,12 +24,13 @@ struct Interface : ::testing::Test {
 
   void SetUp() override { start({}); }
   void start(const pc::machine_config& cfg) {
-    pc::machine_reset(cfg);
-    editor_reset();
-    font_dir[0] = 0;
+    session s;
+    s.machine = cfg;
+    s.font_dir_host = dir.path.c_str();
+    s.host = &cap;
+    ASSERT_EQ(session_begin(s), session_ready);
     set_graphics_mode();
     install_keyboard();
-    pc::set_host(&cap);
   }
   void TearDown() override { pc::set_host(nullptr); }
 

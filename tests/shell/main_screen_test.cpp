@@ -14,7 +14,7 @@ using namespace screen;
 namespace {
 
 struct MainScreen : ::testing::Test {
-  void SetUp() override { harness::boot(); }
+  void SetUp() override { ASSERT_TRUE(harness::boot()); }
 };
 
 constexpr int frame_colour[7] = {22, 23, 24, 25, 24, 23, 21};

@@ -16,6 +16,7 @@
 #include "platform/dos.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
+#include "shell/session.h"
 #include "support/harness.h"
 
 namespace {
@@ -32,11 +33,10 @@ TEST(Program, ShutdownRestoresTheDirectoryAndTurnsBreakCheckingOn) {
   std::string error;
   ASSERT_TRUE(replay::parse(past_title + "wait 500\n" + alt_x, &s, &error)) << error;
 
-  pc::machine_reset();
-  editor_reset();
-  std::string fonts = dos::dos_path_of(harness::font_dir_host()) + "\\";
-  std::memset(font_dir, 0, sizeof font_dir);
-  std::memcpy(font_dir, fonts.data(), fonts.size());
+  std::string fonts = harness::font_dir_host();
+  session begun;
+  begun.font_dir_host = fonts.c_str();
+  ASSERT_EQ(session_begin(begun), session_ready);
   dos::set_break(true);
   replay::schedule(s, 0, true);
   // The load dialog changes the directory; here it changes while the main
@@ -46,13 +46,7 @@ TEST(Program, ShutdownRestoresTheDirectoryAndTurnsBreakCheckingOn) {
     *during = dos::get_break();
     dos::chdir("SUB");
   });
-  int status = -1;
-  try {
-    status = qzx_main();
-  } catch (const pc::program_exit& e) {
-    status = e.status;
-  }
-  EXPECT_EQ(status, 0);
+  EXPECT_EQ(session_run(), 0);
   EXPECT_FALSE(*during) << "Ctrl-Break checking is off while the editor runs";
   EXPECT_TRUE(dos::get_break());
   EXPECT_EQ(fs::current_path().string(), dir.path);
@@ -96,7 +90,7 @@ TEST(Program, AltAndXStillHeldAfterNoAskAgainAtOnce) {
 // the lines are done, while the loop still runs.
 void main_loop_with(const std::string& lines, const std::function<void()>& setup = {},
                     const std::function<void()>& before_exit = {}) {
-  harness::boot();
+  ASSERT_TRUE(harness::boot());
   if (setup) setup();
   pc::ns_t start = pc::now();
   pc::ns_t end = harness::keys(lines + "press Alt\npress X\n");
@@ -271,7 +265,7 @@ TEST(MainLoop, RepeatPauseCountsKeyDelayTimes500PlusOne) {
 }
 
 TEST(State, ResetRestoresTheInitialValuesButKeepsTheFontDirectory) {
-  std::strcpy(font_dir, "C:\\FONTS\\");
+  ASSERT_EQ(set_font_dir("C:\\FONTS"), 0);
   unsaved = 1;
   cell_w = 8;
   cursor_y = 5;

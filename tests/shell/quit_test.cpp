@@ -12,7 +12,7 @@ namespace {
 
 struct Quit : ::testing::Test {
   void SetUp() override {
-    harness::boot();
+    ASSERT_TRUE(harness::boot());
     unsaved = 1;
   }
 };

@@ -19,6 +19,7 @@
 #include "platform/dos_host.h"
 #include "shell/main_screen.h"
 #include "shell/program.h"
+#include "shell/session.h"
 
 namespace harness {
 
@@ -46,32 +47,29 @@ void title_key(std::shared_ptr<bool> active) {
 
 std::string font_dir_host() { return QZX_BUILD_FONT_DIR; }
 
-void boot(bool main_screen, uint32_t memory_kb) {
-  pc::machine_config cfg;
-  cfg.memory_kb = memory_kb;
-  pc::set_host(nullptr);
-  pc::machine_reset(cfg);
-  editor_reset();
-
-  std::string dir = dos::dos_path_of(font_dir_host());
-  ASSERT_FALSE(dir.empty()) << "no DOS name for " << font_dir_host();
-  if (dir.back() != '\\') dir += '\\';
-  ASSERT_LT(dir.size(), sizeof font_dir);
-  std::memset(font_dir, 0, sizeof font_dir);
-  std::memcpy(font_dir, dir.data(), dir.size());
+::testing::AssertionResult boot(bool main_screen, uint32_t memory_kb) {
+  session s;
+  s.machine.memory_kb = memory_kb;
+  std::string fonts = font_dir_host();
+  s.font_dir_host = fonts.c_str();
+  if (int status = session_begin(s); status != session_ready)
+    return ::testing::AssertionFailure()
+           << "the editor could not be given " << fonts << " (status " << status << ")";
 
   auto active = std::make_shared<bool>(true);
   pc::schedule(pc::now(), [active] { title_key(active); });
   try {
     qzx_start();
   } catch (const pc::program_exit& e) {
-    FAIL() << "the interface files did not load (status " << e.status << ") from " << font_dir;
+    return ::testing::AssertionFailure()
+           << "the interface files did not load (status " << e.status << ") from " << font_dir;
   }
   *active = false;
   // Let the last Esc go up, then drop its character.
   pc::run_until(pc::now() + 10 * ms);
   flush_keyboard();
   if (main_screen) draw_main_screen();
+  return ::testing::AssertionSuccess();
 }
 
 pc::ns_t keys(const std::string& lines, uint32_t delay_ms) {

@@ -16,10 +16,11 @@ namespace harness {
 // Host directory of this build's generated interface files.
 std::string font_dir_host();
 
-// Fresh machine and editor state, then the editor's own start-up routine,
-// qzx_start (the title wait cut short by a key), and the main screen when
-// `main_screen` is true.
-void boot(bool main_screen = true, uint32_t memory_kb = 400);
+// Fresh machine and editor state (session_begin with this build's interface
+// files), then the editor's own start-up routine, qzx_start (the title wait
+// cut short by a key), and the main screen when `main_screen` is true. Says
+// why when the editor could not be started: ASSERT_TRUE(harness::boot()).
+[[nodiscard]] ::testing::AssertionResult boot(bool main_screen = true, uint32_t memory_kb = 400);
 
 // Schedule script lines (the qzx-replay format) to start `delay_ms` from now;
 // returns the virtual time at which they are done. A test then calls the

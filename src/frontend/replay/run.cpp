@@ -6,11 +6,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "base/state.h"
 #include "frontend/replay/replay.h"
-#include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "shell/session.h"
 
 namespace replay {
 
@@ -37,26 +35,27 @@ std::string default_font_dir() {
   return QZX_BUILD_FONT_DIR;
 }
 
-// The DOS form of the font directory, ending in a backslash; "" and a
+// The editor on a fresh machine with the chosen font directory (a DOS path
+// or a host directory; "" is the default above) and the host: false and a
 // message when it cannot be given to the editor.
-std::string font_dir_for(const std::string& wanted, std::string* error) {
-  std::string dir = wanted.empty() ? default_font_dir() : wanted;
-  std::string dos_dir = dir;
-  if (!is_dos_path(dir)) {
-    std::error_code ec;
-    std::filesystem::path abs = std::filesystem::absolute(dir, ec);
-    dos_dir = ec ? "" : dos::dos_path_of(abs.lexically_normal().string());
-    if (dos_dir.empty()) {
+bool begin_with_font_dir(const options& opt, pc::host_hooks* host, std::string* error) {
+  std::string dir = opt.font_dir.empty() ? default_font_dir() : opt.font_dir;
+  session s;
+  s.machine.memory_kb = opt.memory_kb;
+  s.machine.mode = pc::pacing::virtual_time;
+  s.machine.typematic = true;
+  s.host = host;
+  (is_dos_path(dir) ? s.font_dir : s.font_dir_host) = dir.c_str();
+  switch (session_begin(s)) {
+    case session_ready:
+      return true;
+    case session_font_dir_unnamed:
       *error = "font directory " + dir + " has no DOS name";
-      return "";
-    }
+      return false;
+    default:
+      *error = "font directory " + dir + " is longer than 127 characters";
+      return false;
   }
-  if (dos_dir.back() != '\\' && dos_dir.back() != '/') dos_dir += '\\';
-  if (dos_dir.size() >= sizeof font_dir) {
-    *error = "font directory " + dos_dir + " is longer than 127 characters";
-    return "";
-  }
-  return dos_dir;
 }
 
 // A file named in the script, fixed against the current directory of the
@@ -104,33 +103,15 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
     if (error) *error = message;
     return status_script_error;
   }
-  pc::machine_config cfg;
-  cfg.memory_kb = opt.memory_kb;
-  cfg.mode = pc::pacing::virtual_time;
-  cfg.typematic = true;
-  pc::machine_reset(cfg);
-  editor_reset();
-  // After the reset, so the short names it uses stay those of this run.
-  std::string dir = font_dir_for(opt.font_dir, &message);
-  if (dir.empty()) {
+  tone_recorder tones;
+  std::string log_file = opt.speaker_log.empty() ? "" : absolute_file(opt.speaker_log);
+  if (!begin_with_font_dir(opt, log_file.empty() ? nullptr : &tones, &message)) {
     if (error) *error = message;
     return status_script_error;
   }
-  std::memset(font_dir, 0, sizeof font_dir);
-  std::memcpy(font_dir, dir.data(), dir.size());
-
-  tone_recorder tones;
-  std::string log_file = opt.speaker_log.empty() ? "" : absolute_file(opt.speaker_log);
-  if (!log_file.empty()) pc::set_host(&tones);
   schedule(s, pc::now(), true);
-  int status;
-  try {
-    status = qzx_main();
-  } catch (const pc::program_exit& e) {
-    status = e.status;
-  }
+  int status = session_run();
   if (log_file.empty()) return status;
-  pc::set_host(nullptr);
   if (!write_speaker_log(log_file, tones.tones())) {
     if (error) *error = "cannot write " + log_file + ": " + std::strerror(errno);
     return status_script_error;

@@ -16,7 +16,7 @@
 #include "frontend/sdl/x_errors.h"
 #include "platform/dos_host.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -145,20 +145,15 @@ int main(int argc, char** argv) {
     SDL_StopTextInput();  // keys only, no input method
     sdl_front::speaker_sound sound;
 
-    pc::machine_config cfg;
-    cfg.mode = pc::pacing::real_time;
-    cfg.typematic = false;       // the host's own key repeat arrives as repeated make codes
-    cfg.watch_key_reads = true;  // for the key latch
-    pc::machine_reset(cfg);
     sdl_front::window_host host(win, sound);
-    pc::set_host(&host);
+    session s;
+    s.machine.mode = pc::pacing::real_time;
+    s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
+    s.machine.watch_key_reads = true;  // for the key latch
+    s.host = &host;                    // the font directory is the one stored in qzx
+    session_begin(s);
     log.step("machine");
-    try {
-      status = qzx_main();
-    } catch (const pc::program_exit& e) {
-      status = e.status;
-    }
-    pc::set_host(nullptr);
+    status = session_run();
     sound.set(false, 0);
   }
   SDL_Quit();

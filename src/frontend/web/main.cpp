@@ -5,13 +5,13 @@
 #include <emscripten/html5.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdio>
 
 #include "base/state.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
 #include "platform/machine.h"
-#include "shell/program.h"
+#include "shell/session.h"
 
 namespace {
 
@@ -37,23 +37,14 @@ void listen(web_front::page_host* host) {
 }
 
 int run_editor(web_front::page_host& host) {
-  pc::machine_config cfg;
-  cfg.mode = pc::pacing::real_time;
-  cfg.typematic = false;  // the browser's key repeat arrives as repeated make codes
-  pc::machine_reset(cfg);
-  editor_reset();
-  std::memset(font_dir, 0, sizeof font_dir);
-  std::memcpy(font_dir, fonts_dos, sizeof fonts_dos);
+  session s;
+  s.machine.mode = pc::pacing::real_time;
+  s.machine.typematic = false;  // the browser's key repeat arrives as repeated make codes
+  s.font_dir = fonts_dos;
+  s.host = &host;
+  session_begin(s);
   if (::chdir(work_dir) != 0) std::perror(work_dir);
-  pc::set_host(&host);
-  int status;
-  try {
-    status = qzx_main();
-  } catch (const pc::program_exit& e) {
-    status = e.status;
-  }
-  pc::set_host(nullptr);
-  return status;
+  return session_run();
 }
 
 }  // namespace

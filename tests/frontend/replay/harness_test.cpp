@@ -13,7 +13,7 @@ namespace {
 TEST(Harness, BootCutsTheTitleShortAndLeavesNoKey) {
   for (bool main_screen : {false, true}) {
     SCOPED_TRACE(main_screen);
-    harness::boot(main_screen);
+    ASSERT_TRUE(harness::boot(main_screen));
     EXPECT_LT(pc::now(), 1'000'000'000u) << "the title wait ended at once";
     for (int k = 0; k < 128; k++) EXPECT_EQ(key_down[k].v, 0) << "key " << k;
     pc::run_until(pc::now() + 100'000'000);
@@ -28,7 +28,7 @@ TEST(Harness, BootCutsTheTitleShortAndLeavesNoKey) {
 }
 
 TEST(Harness, KeysRunOnTheMachineClock) {
-  harness::boot();
+  ASSERT_TRUE(harness::boot());
   pc::ns_t start = pc::now();
   pc::ns_t end = harness::keys("tap Esc\ntap GreyUp 100", 40);
   EXPECT_EQ(end, start + (40 + 120 + 160) * 1'000'000u);

@@ -1,0 +1,33 @@
+// One way to run the editor on its PC, for every front end and the tests, in
+// the manner of an emulator core's init / load / run / deinit: power the
+// machine on, reset the editor, give it its interface files and its host, run
+// it, and take its exit status however the program ends.
+// The one place of the editor that sees the host side of the machine.
+#pragma once
+
+#include "platform/machine.h"
+
+struct session {
+  pc::machine_config machine;
+  // The directory of the interface files, as a DOS path ("C:\FONTS\") or as
+  // a host directory, named by its DOS path once the machine is on (the
+  // short names are then those of this run). Both null: the stored font_dir.
+  const char* font_dir = nullptr;
+  const char* font_dir_host = nullptr;
+  pc::host_hooks* host = nullptr;  // null: the machine's silent defaults
+};
+
+enum session_status {
+  session_ready = 0,
+  session_font_dir_unnamed = -1,   // the host directory has no DOS name
+  session_font_dir_too_long = -2,  // the directory does not fit font_dir
+};
+
+// A fresh machine and editor, the font directory and the host, ready for
+// qzx_main or qzx_start: session_ready, or what stopped it (the stored
+// font_dir is then kept).
+int session_begin(const session& s);
+// qzx_main on the begun session: its exit status, whether it returns or
+// ends through the DOS exit (or a front end's pc::program_exit). The host is
+// cleared afterwards.
+int session_run();
