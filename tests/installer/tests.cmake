@@ -38,6 +38,8 @@ if(NOT QZX_SANITIZE)
   # The source tarball, built offline in a fresh directory with its tests.
   add_test(NAME source_release
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/source_release.sh" "${CMAKE_BINARY_DIR}" 4)
-  set_tests_properties(source_release PROPERTIES TIMEOUT 600 PROCESSORS 4 RESOURCE_LOCK cpack)
+  # Started first (COST): it is the longest, and runs beside the short tests.
+  set_tests_properties(source_release PROPERTIES TIMEOUT 600 PROCESSORS 4 COST 1000
+                                                 RESOURCE_LOCK cpack)
 endif()
 set_tests_properties(package_and_start PROPERTIES RESOURCE_LOCK cpack)
