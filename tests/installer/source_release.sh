@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Makes the source tarball (--target package_source), unpacks it into a fresh
-# directory and builds it there without network (in a network namespace of
-# its own when one can be made), then runs its tests except the ones that
-# drive a real window or browser, build a package, or are this test.
+# Makes the source tarball (--target package_source), checks that it holds
+# every tracked file, unpacks it into a fresh directory and builds it there
+# without network (in a network namespace of its own when one can be made),
+# then runs its tests except the ones that drive a real window or browser,
+# build a package, or are this test.
 #   source_release.sh BUILD_DIR JOBS
 set -euo pipefail
 build="$1"
@@ -15,6 +16,14 @@ tarball=$(ls -t "$build"/qzx-*.tar.gz | head -n1)
 tar -xzf "$tarball" -C "$work"
 tree="$work/$(basename "$tarball" .tar.gz)"
 [ -f "$tree/CMakeLists.txt" ] || { echo "no source tree in $tarball"; exit 1; }
+# Every file of the checkout is in it (when this is a checkout).
+source="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  missing=$(git -C "$source" ls-files | while read -r f; do
+              [ -e "$tree/$f" ] || echo "$f"
+            done)
+  [ -z "$missing" ] || { echo "not in the tarball:"; echo "$missing"; exit 1; }
+fi
 for f in LICENSE README.md packaging/copyright packaging/changelog; do
   [ -f "$tree/$f" ] || { echo "not in the tarball: $f"; exit 1; }
 done
