@@ -50,7 +50,7 @@ int options(int argc, char** argv) {
     return 0;
   }
   if (argc == 2 && arg == "--version") {
-    std::printf("qzx (QZX) %s\n", QZX_VERSION);
+    std::printf("qzx (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
     return 0;
   }
   std::fprintf(stderr, "qzx: %s %s\nusage: qzx [--help | --version]\n",
