@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
       convert::print_help();
       return 0;
     case Mode::version:
-      std::printf("qzx-convert (QZX) %s\n", QZX_VERSION);
+      std::printf("qzx-convert (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
       return 0;
     case Mode::info:
       return convert::run_info(o);
