@@ -10,6 +10,7 @@ usage: web_offline_share.py WEB_DIR
 """
 
 import os
+import shutil
 import sys
 import tempfile
 import time
@@ -17,13 +18,8 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 from browser import Browser, Server  # noqa: E402
-from web_storage import fail, failures, find, names, save, start  # noqa: E402
+from web_storage import fail, finish, running, find, names, save, start  # noqa: E402
 from selenium.common.exceptions import NoAlertPresentException  # noqa: E402
-
-
-def running(browser):
-    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()",
-                     what="the editor did not start")
 
 
 def note(browser):
@@ -122,6 +118,59 @@ def check_links(browser, url, sheet, link):
         fail(f"a sheet too large for a link was not refused ({str(result)[:80]})")
 
 
+def check_update(web_dir, downloads):
+    """A new build of the site is taken at the next start: the running page
+    keeps its worker (the new one waits), a tab opened after the old one is
+    closed gets the new site."""
+    with tempfile.TemporaryDirectory() as site:
+        shutil.copytree(web_dir, site, dirs_exist_ok=True)
+        server = Server(site)
+        browser = Browser(downloads)
+        try:
+            start(browser, server.url)
+            browser.wait_for("return !!navigator.serviceWorker.controller", 20)
+            browser.js("window.__session = true")
+            # The next build: another page and another digest in the worker.
+            page = os.path.join(site, "index.html")
+            with open(page, "a") as f:
+                f.write("<!-- next build -->\n")
+            worker = os.path.join(site, "sw.js")
+            text = open(worker).read()
+            open(worker, "w").write(text.replace("var version = '", "var version = 'next-"))
+            state = browser.driver.execute_async_script("""var cb = arguments[0];
+                navigator.serviceWorker.getRegistration().then(function (r) {
+                  return r.update().then(function () {
+                    var w = r.installing || r.waiting;
+                    if (!w) return cb('no new worker');
+                    function told() { if (w.state === 'installed' || w.state === 'activated') cb(w.state); }
+                    w.addEventListener('statechange', told);
+                    told();
+                  });
+                }).catch(function (e) { cb(String(e)); });""")
+            time.sleep(1.0)
+            waiting = browser.driver.execute_async_script("""var cb = arguments[0];
+                navigator.serviceWorker.getRegistration().then(function (r) { cb(!!r.waiting); });""")
+            if state != "installed" or not waiting or not browser.js("return window.__session === true"):
+                fail(f"a new build did not wait for the next start ({state})")
+            old = browser.driver.current_window_handle
+            browser.driver.switch_to.new_window("window")
+            fresh = browser.driver.current_window_handle
+            browser.driver.switch_to.window(old)
+            browser.driver.close()
+            browser.driver.switch_to.window(fresh)
+            time.sleep(0.5)
+            start(browser, server.url)
+            source = browser.driver.execute_async_script("""var cb = arguments[0];
+                fetch('index.html').then(function (r) { return r.text(); }).then(cb, String);""")
+            if "next build" not in source:
+                fail("a tab opened after the old one closed does not have the new build")
+            else:
+                print("update: the running page kept its build, the next start took the new one")
+        finally:
+            browser.close()
+            server.close()
+
+
 def main():
     web_dir = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as downloads:
@@ -139,8 +188,8 @@ def main():
             finally:
                 fresh.close()
                 server.close()
-    print(f"{len(failures)} failures")
-    sys.exit(1 if failures else 0)
+        check_update(web_dir, downloads)
+    finish()
 
 
 if __name__ == "__main__":

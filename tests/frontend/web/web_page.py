@@ -17,7 +17,7 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, here)
 from browser import Browser, Server  # noqa: E402
-from web_storage import fail, failures, start  # noqa: E402
+from web_storage import fail, finish, running, start  # noqa: E402
 
 # Every frame the page draws: whether the canvas shows more than one colour.
 FRAMES = """
@@ -109,7 +109,7 @@ def main():
             touch.driver.execute_cdp_cmd("Emulation.setTouchEmulationEnabled",
                                          {"enabled": True, "maxTouchPoints": 5})
             touch.driver.get(server.url)
-            touch.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+            running(touch)
             x, y = touch.js("""var r = document.getElementById('screen').getBoundingClientRect();
                                return [r.left + 20, r.top + 20];""")
             for kind in ("touchStart", "touchEnd"):
@@ -122,8 +122,7 @@ def main():
         finally:
             touch.close()
     server.close()
-    print(f"{len(failures)} failures")
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":

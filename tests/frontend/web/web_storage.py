@@ -27,10 +27,20 @@ def fail(what):
     failures.append(what)
 
 
-def start(browser, url):
-    browser.driver.get(url)
+def finish():
+    """Ends the check with its failures."""
+    print(f"{len(failures)} failures")
+    sys.exit(1 if failures else 0)
+
+
+def running(browser):
     browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()",
                      what="the editor did not start")
+
+
+def start(browser, url):
+    browser.driver.get(url)
+    running(browser)
     browser.js("document.getElementById('screen').focus()")
     time.sleep(0.3)
     browser.tap("Esc")  # past the title
@@ -84,7 +94,7 @@ def stored(browser, url):
     back = browser.driver.current_window_handle
     browser.driver.switch_to.new_window("window")
     browser.driver.get(url)
-    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+    running(browser)
     out = {n.upper(): browser.file_bytes(n) for n in names(browser)}
     browser.driver.close()
     browser.driver.switch_to.window(back)
@@ -189,7 +199,7 @@ def check_earlier_files(browser, url):
     """Files an earlier version of the page kept (emscripten's IDBFS: one
     database named after the directory) are taken over once."""
     browser.driver.get(url)
-    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+    running(browser)
     done = browser.driver.execute_async_script("""var cb = arguments[0];
         var gone = indexedDB.deleteDatabase('qzx-drive-c');
         gone.onsuccess = gone.onblocked = function () {
@@ -207,7 +217,7 @@ def check_earlier_files(browser, url):
         };""")
     browser.driver.get("about:blank")
     browser.driver.get(url)
-    browser.wait_for("return window.Module && Module.qzxRunning && Module.qzxRunning()")
+    running(browser)
     if not done or names(browser) != ["OLD.QZX"] or browser.file_bytes("OLD.QZX") != bytes([1, 2, 3]):
         fail(f"the files an earlier version kept are not taken over ({names(browser)})")
     elif stored(browser, url).get("OLD.QZX") != bytes([1, 2, 3]):
@@ -279,8 +289,7 @@ def main():
         finally:
             bare.close()
     server.close()
-    print(f"{len(failures)} failures")
-    sys.exit(1 if failures else 0)
+    finish()
 
 
 if __name__ == "__main__":
