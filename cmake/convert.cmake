@@ -55,3 +55,10 @@ add_custom_target(bench_convert
   DEPENDS qzx-convert
   USES_TERMINAL
   VERBATIM)
+
+# Benchmark (not a test): --watch, from a save to the output in place.
+add_custom_target(bench_watch
+  COMMAND python3 "${CMAKE_SOURCE_DIR}/bench/watch.py" "${CMAKE_BINARY_DIR}"
+  DEPENDS qzx-convert
+  USES_TERMINAL
+  VERBATIM)

@@ -6,6 +6,7 @@
 #include "convert/info.h"
 #include "convert/options.h"
 #include "convert/signals.h"
+#include "convert/watch.h"
 
 int main(int argc, char** argv) {
   std::optional<convert::Options> parsed = convert::parse_options(argc, argv);
@@ -26,12 +27,12 @@ int main(int argc, char** argv) {
   }
   convert::stop_on_signals();
   if (o.mode == Mode::batch) {
-    int status = convert::run_batch(o);
+    int status = o.watch ? convert::run_watch(o) : convert::run_batch(o);
     convert::end_if_stopped();
     return status;
   }
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
   convert::end_if_stopped();
-  convert::report(o.files[0], r);
+  convert::report(o.files[0], r, o.quiet);
   return r.ok ? 0 : 1;
 }
