@@ -7,7 +7,8 @@
 
 namespace sdl_front {
 
-// SIGINT and SIGTERM only note themselves; the run then ends without asking.
+// SIGINT, SIGTERM and SIGHUP only note themselves; the run then ends without
+// asking.
 void catch_end_signals();
 int pending_end_signal();  // 0, or the number of the signal that came
 

@@ -53,7 +53,9 @@ void window_controls::pace(pc::ns_t now) {
   latch_.tick(now);
   if (int sig = pending_end_signal(); sig && end_status_ < 0)
     end_status_ = status_signal_base + sig;
-  if (end_status_ >= 0 && !dos::file_write_in_progress()) throw pc::program_exit{end_status_};
+  if (end_status_ >= 0 && !dos::file_write_in_progress() &&
+      (!before_end_ || before_end_(end_status_)))
+    throw pc::program_exit{end_status_};
 }
 
 void window_controls::show(std::unique_ptr<overlay> o) {

@@ -52,6 +52,11 @@ window_host::~window_host() {
   if (frame_log_) std::fclose(frame_log_);
 }
 
+void window_host::set_keeper(recovery_keeper* k) {
+  keeper_ = k;
+  controls_.set_before_end([k](int status) { return k->ready_to_end(status); });
+}
+
 void window_host::log_frame() {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (uint32_t p : frame_) hash = (hash ^ p) * 1099511628211ull;
@@ -122,6 +127,7 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     return now;
   }
   present_if_changed();
+  if (keeper_) keeper_->idle();
   sound_.rest();
   controls_.pace(now);  // may end the run
   sync(now);

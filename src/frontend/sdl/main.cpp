@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "base/state.h"
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/host.h"
+#include "frontend/sdl/keeper.h"
+#include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
@@ -44,7 +47,8 @@ int options(int argc, char** argv) {
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
-        "SIGINT and SIGTERM quit without asking. The interface files are read from the\n"
+        "SIGINT, SIGTERM and SIGHUP quit without asking, keeping unsaved work for the\n"
+        "next start (in $XDG_STATE_HOME/qzx). The interface files are read from the\n"
         "directory stored in qzx (see qzxini(1)).\n");
     return 0;
   }
@@ -146,6 +150,15 @@ int main(int argc, char** argv) {
     sdl_front::speaker_sound sound;
 
     sdl_front::window_host host(win, sound);
+    // Unsaved work of earlier runs first; this run's own copy from here on.
+    recovery::store store(recovery::default_dir());
+    sdl_front::recovery_keeper keeper(store);
+    std::unique_ptr<session_state> recovered;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered); end != 0) {
+      SDL_Quit();
+      return end < 0 ? 0 : end;
+    }
+    host.set_keeper(&keeper);
     session s;
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
@@ -153,7 +166,10 @@ int main(int argc, char** argv) {
     s.host = &host;                    // the font directory is the one stored in qzx
     session_begin(s);
     log.step("machine");
-    status = session_run();
+    status = recovered ? session_resume(*recovered) : session_run();
+    // A signal's end leaves the copy (brought up to date); every other end
+    // is a clean one.
+    if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
     sound.set(false, 0);
   }
   SDL_Quit();
