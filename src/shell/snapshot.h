@@ -21,8 +21,8 @@ struct editor_settings {
   int16_t mark_x[11], mark_y[11], mark_count;
   int16_t clear_pos[2], convert_pos[2], tpset_pos[2];  // column, row
   uint8_t palette_memory[768];
-  int16_t drive;      // the DOS current drive (0 = A:)
-  char dir[128];      // its current directory, without drive and leading backslash
+  int16_t drive;  // the DOS current drive (0 = A:)
+  char dir[128];  // its current directory, without drive and leading backslash
 };
 
 enum { settings_ok = 0, settings_bad = -1 };

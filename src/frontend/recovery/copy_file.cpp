@@ -105,10 +105,10 @@ void read_settings_bytes(reader& r, editor_settings* s) {
   s->taken_at = r.i16();
   s->unsaved = uint8_t(r.uint(1));
   r.raw(s->file_name, sizeof s->file_name);
-  for (int16_t* v : {&s->cell_w, &s->cell_h, &s->cursor_x, &s->cursor_y, &s->cur_color,
-                     &s->table_col, &s->table_row, &s->sheet_x, &s->sheet_y,
-                     &s->cursor_mark_color, &s->grid_color, &s->key_delay,
-                     &s->transparent_color, &s->blink_ticks, &s->anim_ticks})
+  for (int16_t* v :
+       {&s->cell_w, &s->cell_h, &s->cursor_x, &s->cursor_y, &s->cur_color, &s->table_col,
+        &s->table_row, &s->sheet_x, &s->sheet_y, &s->cursor_mark_color, &s->grid_color,
+        &s->key_delay, &s->transparent_color, &s->blink_ticks, &s->anim_ticks})
     *v = r.i16();
   r.i16s(s->mark_x);
   r.i16s(s->mark_y);
@@ -125,8 +125,10 @@ struct part_name {
   char tag[5];
   const char* name;
 };
-constexpr part_name parts[4] = {
-    {"HEAD", "heading is"}, {"PAGE", "pages are"}, {"DAC ", "palette is"}, {"SETS", "settings are"}};
+constexpr part_name parts[4] = {{"HEAD", "heading is"},
+                                {"PAGE", "pages are"},
+                                {"DAC ", "palette is"},
+                                {"SETS", "settings are"}};
 
 void put_part(writer& w, int i, const std::vector<uint8_t>& data) {
   size_t start = w.bytes.size();

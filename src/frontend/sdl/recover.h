@@ -29,7 +29,7 @@ class recover_question : public overlay {
 
  private:
   std::string when_;
-  bool confirming_ = false;   // the second question, before deleting
+  bool confirming_ = false;     // the second question, before deleting
   bool second_chosen_ = false;  // the first button (Recover, Keep) is the default
   answer result_ = open;
 };

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,9 +66,13 @@ std::unique_ptr<session_state> resumed(const session_state& from, const std::str
   size_t i = 0, n = 0;
   while (x[i] == y[i]) i++;
   for (size_t j = 0; j < x.size(); j++) n += x[j] != y[j];
-  return ::testing::AssertionFailure() << n << " bytes differ; "
+  return ::testing::AssertionFailure()
+         << n << " bytes differ; "
          << "the states differ first at byte " << i << " of " << x.size() << " ("
-         << (i < 4 * 65536 ? "pages" : i < 4 * 65536 + 768 ? "palette" : "settings") << ")";
+         << (i < 4 * 65536         ? "pages"
+             : i < 4 * 65536 + 768 ? "palette"
+                                   : "settings")
+         << ")";
 }
 
 TEST(Recovery, ResumedEditorHasTheCopysStateAndGoesOnFromIt) {
@@ -104,8 +108,8 @@ TEST(Recovery, CopyInTheSheetEditorComesBackAsLeavingItWould) {
   EXPECT_EQ(copy->settings.taken_at, rest_sheet);
   EXPECT_EQ(copy->settings.mark_count, 2);
   // Put back: the main screen as Esc would leave it.
-  std::unique_ptr<session_state> left = copy_at_end(std::string(drawing) + "tap Esc\nwait 500\n",
-                                                    rest_main);
+  std::unique_ptr<session_state> left =
+      copy_at_end(std::string(drawing) + "tap Esc\nwait 500\n", rest_main);
   EXPECT_TRUE(same_state(*resumed(*copy, "wait 500\n"), *left));
 }
 
