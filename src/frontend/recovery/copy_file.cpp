@@ -149,6 +149,18 @@ std::vector<uint8_t> state_bytes(const session_state& s) {
   return w.bytes;
 }
 
+std::vector<uint32_t> screen_picture(const session_state& s) {
+  auto eight = [](uint8_t v) { return uint32_t(v << 2 | v >> 4); };
+  std::vector<uint32_t> rgb(320 * 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) {
+      uint8_t c = s.display[80 * y + x / 4][x & 3];
+      const uint8_t* e = s.dac + 3 * c;
+      rgb[size_t(y) * 320 + size_t(x)] = eight(e[0]) << 16 | eight(e[1]) << 8 | eight(e[2]);
+    }
+  return rgb;
+}
+
 std::vector<uint8_t> encode(const session_state& s, const copy_heading& h) {
   writer w;
   w.bytes.reserve(display_bytes + 2048);

@@ -29,4 +29,7 @@ std::string decode(const uint8_t* data, size_t n, session_state* out, copy_headi
 // layout (for comparing two states).
 std::vector<uint8_t> state_bytes(const session_state& s);
 
+// The state's screen page as shown through its palette: 320x200 0xRRGGBB.
+std::vector<uint32_t> screen_picture(const session_state& s);
+
 }  // namespace recovery

@@ -197,7 +197,7 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
     if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
   }
   for (recovery::orphan& o : found) {
-    std::vector<uint32_t> picture = picture_of(*o.state);
+    std::vector<uint32_t> picture = recovery::screen_picture(*o.state);
     recover_question q(local_time(o.heading.taken));
     if (int e = ended(show_prompt(win, picture.data(), q))) return e;
     if (q.result() == recover_question::recover) {
@@ -210,18 +210,6 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
     if (q.result() == recover_question::discard) store.discard(o);
   }
   return 0;
-}
-
-std::vector<uint32_t> picture_of(const session_state& s) {
-  auto eight = [](uint8_t v) { return uint32_t(v << 2 | v >> 4); };
-  std::vector<uint32_t> rgb(320 * 200);
-  for (int y = 0; y < 200; y++)
-    for (int x = 0; x < 320; x++) {
-      uint8_t c = s.display[80 * y + x / 4][x & 3];
-      const uint8_t* e = s.dac + 3 * c;
-      rgb[size_t(y) * 320 + size_t(x)] = eight(e[0]) << 16 | eight(e[1]) << 8 | eight(e[2]);
-    }
-  return rgb;
 }
 
 std::string local_time(int64_t seconds) {

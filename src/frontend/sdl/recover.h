@@ -60,8 +60,6 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
                    std::unique_ptr<session_state>* out);
 
-// The copy's screen page as shown through its palette.
-std::vector<uint32_t> picture_of(const session_state& s);
 // "2026-12-21 08:42:07" in local time.
 std::string local_time(int64_t seconds);
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "frontend/web/page.h"
+#include "frontend/web/recovery.h"
 
 namespace web_front {
 
@@ -42,6 +43,7 @@ pc::ns_t page_host::lead_ns() const {
 }
 
 void page_host::wait(pc::ns_t t) {
+  if (keeper_) keeper_->idle();
   qzx_page_wait(int(t / ms));
   last_yield_ = wall_ns();
   // A key's effect shows at once: virtual time gives up its lead.
