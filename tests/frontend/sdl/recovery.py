@@ -12,7 +12,9 @@ usage: recovery.py QZX COPY_TOOL CASE [SEED]
                it is as Esc would have left it
   signals      SIGTERM and SIGHUP right after the last key bring the copy up
                to date (status 143, 129)
-  clean        a quit with the window's question answered leaves no copy
+  clean        no copy is written while nothing changes (main screen, sheet
+               editor); a quit with the window's question answered leaves
+               no copy
   two          two windows at once keep two copies, each its own
   decline      Discard asks once more (Keep goes back), then deletes
   damaged      refused copies give one line each on stderr and a notice in
@@ -235,9 +237,21 @@ def case_clean(qzx, check, top):
     w = Window(qzx, work, state).find()
     time.sleep(TITLE_S)
     w.keys(["Space", "Right", "Space"])
-    time.sleep(2.5)
-    if len(copies(state)) != 1:
-        check.fail("no copy while work was unsaved")
+    # Written once after the change, then never while nothing changes: not
+    # on the idle main screen, nor in the blinking sheet editor.
+    for keys in ([], ["p"]):
+        w.keys(keys)
+        time.sleep(2.5)
+        found = copies(state)
+        if len(found) != 1:
+            return check.fail("no copy while work was unsaved")
+        written = os.stat(found[0]).st_mtime_ns
+        time.sleep(3.0)
+        if os.stat(found[0]).st_mtime_ns != written:
+            check.fail(f"the copy was written again while nothing changed (after {keys})")
+        else:
+            print(f"ok: idle after {keys or 'the plots'}, the copy was not written again")
+    w.keys(["Esc"])
     w.close_request()
     time.sleep(0.5)
     w.keys(["q"])  # the window's question: quit
