@@ -139,7 +139,10 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     deadline = latest;
     until = now + longest;
   }
-  if (!sleep_until(deadline)) return until;
+  if (!sleep_until(deadline)) {
+    if (keeper_) keeper_->quiet();
+    return until;
+  }
   events_came_ = true;
   int64_t passed = int64_t(wall_ns()) - wall_of(now);
   if (passed <= 0) return now;

@@ -13,7 +13,8 @@
 namespace sdl_front {
 
 namespace {
-constexpr auto request_interval = std::chrono::milliseconds(1000);
+constexpr auto quiet_interval = std::chrono::milliseconds(1000);
+constexpr auto busy_interval = std::chrono::milliseconds(2000);
 constexpr auto last_copy_wait = std::chrono::milliseconds(600);
 constexpr int status_signal_base = 128;
 }  // namespace
@@ -124,12 +125,19 @@ void recovery_keeper::idle() {
     return;
   }
   hand_over();
+  request(busy_interval);
+}
+
+void recovery_keeper::quiet() {
+  if (store_.usable() && !ending_ && unsaved == 1) request(quiet_interval);
+}
+
+void recovery_keeper::request(std::chrono::milliseconds since_last) {
   clock::time_point now = clock::now();
-  if (!requested_ && !captured_ && now >= next_request_) {
-    session_want_copy(capture_.get());
-    requested_ = true;
-    next_request_ = now + request_interval;
-  }
+  if (requested_ || captured_ || now < last_request_ + since_last) return;
+  session_want_copy(capture_.get());
+  requested_ = true;
+  last_request_ = now;
 }
 
 bool recovery_keeper::ready_to_end(int status) {

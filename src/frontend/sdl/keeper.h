@@ -1,5 +1,7 @@
-// The window's recovery copy while work is unsaved: about once a second the
-// editor is asked for a copy of its state at its next rest; a copy that
+// The window's recovery copy while work is unsaved: about once a second, when
+// a sleep of the window ended with no event (or after 2 s of keys without a
+// pause), the editor is asked for a copy of its state at its next rest, so
+// the copy does not delay the picture of a key; a copy that
 // differs from the one kept is written by a thread of its own (so neither the
 // keys nor the picture wait for the disk). A signal's end first brings the
 // copy up to date; a clean end removes it.
@@ -24,8 +26,10 @@ class recovery_keeper {
   recovery_keeper(const recovery_keeper&) = delete;
   recovery_keeper& operator=(const recovery_keeper&) = delete;
 
-  // Every time the editor waits (the window's halt).
+  // Every time the editor waits (the window's halt), before it sleeps.
   void idle();
+  // A sleep ended with no event.
+  void quiet();
   // Before the run ends with `status`: false while a last copy is still
   // being taken (a signal's end with unsaved work); called again until true.
   bool ready_to_end(int status);
@@ -37,6 +41,7 @@ class recovery_keeper {
  private:
   using clock = std::chrono::steady_clock;
   void take_captured();
+  void request(std::chrono::milliseconds since_last);
   void hand_over();  // the captured copy to the writer
   void wait_idle();
   void writer_loop();
@@ -47,7 +52,7 @@ class recovery_keeper {
   bool kept_valid_ = false;
   bool requested_ = false, captured_ = false;
   bool ending_ = false;
-  clock::time_point next_request_{}, end_deadline_{};
+  clock::time_point last_request_{}, end_deadline_{};
   bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
   bool warned_ = false;
 

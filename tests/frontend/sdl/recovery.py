@@ -31,21 +31,15 @@ import sys
 import tempfile
 import time
 
-HOLD, GAP = 0.08, 0.12
-XKEY = {"Space": "space", "Enter": "Return", "Esc": "Escape", "Equals": "equal"}
+here = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
+from window_work import tap as tap_name, xdotool  # noqa: E402,F401
+
 TITLE_S = 3.5  # past the title picture
 
 
-def xdotool(*args):
-    subprocess.run(["xdotool", *args], check=True, timeout=20)
-
-
 def tap(key):
-    name = XKEY.get(key, key.lower() if len(key) == 1 else key)
-    xdotool("keydown", name)
-    time.sleep(HOLD)
-    xdotool("keyup", name)
-    time.sleep(GAP)
+    tap_name("equal" if key == "Equals" else key)
 
 
 class Window:
@@ -81,7 +75,6 @@ class Window:
             tap(k)
 
     def close_request(self):
-        here = os.path.dirname(os.path.abspath(__file__))
         subprocess.run([sys.executable, os.path.join(here, "close_request.py"), self.win],
                        check=True, timeout=20)
 
@@ -347,16 +340,7 @@ def case_damaged(qzx, check, top):
     flipped[-20] ^= 1
     open(os.path.join(d, "flipped.qzxr"), "wb").write(bytes(flipped))
     os.mkdir(os.path.join(d, "folder.qzxr"))
-    err_path = os.path.join(top, "stderr")
-    with open(err_path, "w") as err:
-        w = Window(qzx, work, state, stderr=err).find()
-        time.sleep(1.0)
-        w.keys(["Space"])  # the notice goes
-        time.sleep(TITLE_S)
-        w.keys(["Space"])
-        time.sleep(0.3)
-        got = w.end(signal.SIGTERM)
-    lines = open(err_path).read().splitlines()
+    got, lines = run_logged(qzx, work, state, os.path.join(top, "stderr"), 0.3)
     refused = [line for line in lines if " refused: " in line]
     for want in ("short.qzxr refused: it is truncated", "flipped.qzxr refused: its settings are damaged",
                  "folder.qzxr refused: it is not a file"):
@@ -371,19 +355,25 @@ def case_damaged(qzx, check, top):
     # A file where the state directory would be.
     blocked = os.path.join(top, "blocked")
     open(blocked, "w").write("a file")
-    with open(err_path, "w") as err:
-        w = Window(qzx, work, blocked, stderr=err).find()
-        time.sleep(1.0)
-        w.keys(["Space"])
-        time.sleep(TITLE_S)
-        w.keys(["Space"])
-        time.sleep(2.5)
-        got = w.end(signal.SIGTERM)
-    lines = [line for line in open(err_path).read().splitlines() if line.startswith("qzx:")]
+    got, lines = run_logged(qzx, work, blocked, os.path.join(top, "stderr"), 2.5)
     if got != 143 or len(lines) != 1 or "no recovery copies will be kept" not in lines[0]:
         check.fail(f"unusable state directory: status {got}, lines {lines}")
     else:
         print("ok: unusable state directory:", lines[0])
+
+
+def run_logged(qzx, work, state, err_path, settle):
+    """A start with its notice closed by a key, a plot, SIGTERM after `settle`
+    seconds: the exit status and the lines on stderr."""
+    with open(err_path, "w") as err:
+        w = Window(qzx, work, state, stderr=err).find()
+        time.sleep(1.0)
+        w.keys(["Space"])  # the notice goes
+        time.sleep(TITLE_S)
+        w.keys(["Space"])
+        time.sleep(settle)
+        got = w.end(signal.SIGTERM)
+    return got, [line for line in open(err_path).read().splitlines() if line.startswith("qzx:")]
 
 
 def main():
