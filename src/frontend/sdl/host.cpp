@@ -203,6 +203,7 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   pc_key pk = pc_key_of(k.keysym.scancode);
   if (pk.code == 0) return;
   if (!held_.change(pk.code, pk.extended, down)) return;
+  if (keeper_) keeper_->key_seen();
   controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
 }
 

@@ -14,7 +14,7 @@ namespace sdl_front {
 
 namespace {
 constexpr auto quiet_interval = std::chrono::milliseconds(1000);
-constexpr auto busy_interval = std::chrono::milliseconds(2000);
+constexpr auto busy_interval = std::chrono::milliseconds(3000);
 constexpr auto last_copy_wait = std::chrono::milliseconds(600);
 constexpr int status_signal_base = 128;
 }  // namespace
@@ -94,7 +94,10 @@ void recovery_keeper::hand_over() {
   std::lock_guard<std::mutex> l(m_);
   if (job_ || busy_ || remove_) return;
   captured_ = false;
-  if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) return;
+  if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
+    changing_ = false;  // settled: nothing more to copy until a key
+    return;
+  }
   std::swap(capture_, kept_);
   kept_valid_ = true;
   job_ = true;
@@ -111,10 +114,12 @@ void recovery_keeper::idle() {
     }
   }
   take_captured();
+  if (unsaved == 1) seen_unsaved_ = true;
   if (unsaved != 1) {
-    // Saved (or nothing done): the copy is no longer needed.
+    // Saved: the copy is no longer needed. (Before a recovered state is put
+    // back the editor is not unsaved yet: its copy stays.)
     captured_ = false;
-    if (kept_valid_) {
+    if (kept_valid_ && seen_unsaved_) {
       std::lock_guard<std::mutex> l(m_);
       if (!job_ && !busy_) {
         kept_valid_ = false;
@@ -134,7 +139,7 @@ void recovery_keeper::quiet() {
 
 void recovery_keeper::request(std::chrono::milliseconds since_last) {
   clock::time_point now = clock::now();
-  if (requested_ || captured_ || now < last_request_ + since_last) return;
+  if (!changing_ || requested_ || captured_ || now < last_request_ + since_last) return;
   session_want_copy(capture_.get());
   requested_ = true;
   last_request_ = now;

@@ -1,10 +1,12 @@
-// The window's recovery copy while work is unsaved: about once a second, when
-// a sleep of the window ended with no event (or after 2 s of keys without a
-// pause), the editor is asked for a copy of its state at its next rest, so
-// the copy does not delay the picture of a key; a copy that
-// differs from the one kept is written by a thread of its own (so neither the
-// keys nor the picture wait for the disk). A signal's end first brings the
-// copy up to date; a clean end removes it.
+// The window's recovery copy while work is unsaved. Only keys change the
+// editor's state: after keys, when a sleep of the window ends with no event
+// (at most once a second; every 3 s while keys keep coming), the editor is
+// asked for a copy at its next rest, so a copy rarely meets the picture of a
+// key. A copy that differs from the one kept is written by a thread of its
+// own (neither keys nor picture wait for the disk); copies are asked for
+// until one equals the last (a key the latch held back has acted), then not
+// again until the next key. A signal's end first brings the copy up to date;
+// a clean end removes it.
 #pragma once
 
 #include <chrono>
@@ -30,6 +32,8 @@ class recovery_keeper {
   void idle();
   // A sleep ended with no event.
   void quiet();
+  // A key went to the editor.
+  void key_seen() { changing_ = true; }
   // Before the run ends with `status`: false while a last copy is still
   // being taken (a signal's end with unsaved work); called again until true.
   bool ready_to_end(int status);
@@ -52,6 +56,8 @@ class recovery_keeper {
   bool kept_valid_ = false;
   bool requested_ = false, captured_ = false;
   bool ending_ = false;
+  bool changing_ = false;  // keys since the copies last came out the same
+  bool seen_unsaved_ = false;
   clock::time_point last_request_{}, end_deadline_{};
   bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
   bool warned_ = false;

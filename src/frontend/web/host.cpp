@@ -47,7 +47,10 @@ void page_host::wait(pc::ns_t t) {
   qzx_page_wait(int(t / ms));
   last_yield_ = wall_ns();
   // A key's effect shows at once: virtual time gives up its lead.
-  if (deliver_keys()) virtual_base_ += lead_ns();
+  if (deliver_keys())
+    virtual_base_ += lead_ns();
+  else if (keeper_)
+    keeper_->quiet();
 }
 
 void page_host::pace(pc::ns_t now) {
@@ -110,6 +113,7 @@ bool page_host::deliver_keys() {
     key_change c = keys_.front();
     keys_.pop_front();
     if (!held_.change(c.key.code, c.key.extended, c.down)) continue;
+    if (keeper_) keeper_->key_seen();
     pc::key_event(c.key.code, c.key.extended, c.down);  // a browser repeat is a repeated make code
   }
   if (blurred_) {

@@ -13,7 +13,8 @@
 namespace web_front {
 
 namespace {
-constexpr auto request_interval = std::chrono::milliseconds(1000);
+constexpr auto quiet_interval = std::chrono::milliseconds(1000);
+constexpr auto busy_interval = std::chrono::milliseconds(3000);
 }
 
 page_keeper::page_keeper()
@@ -29,23 +30,37 @@ void page_keeper::store(const session_state& s) {
 void page_keeper::idle() {
   if (requested_ && session_copy_taken()) {
     requested_ = false;
-    if (!(kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0)) {
+    if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
+      changing_ = false;
+    } else {
       std::swap(capture_, kept_);
       kept_valid_ = true;
       store(*kept_);
     }
   }
+  if (unsaved == 1) seen_unsaved_ = true;
   if (unsaved != 1) {
-    if (kept_valid_) qzx_recovery_drop();
-    kept_valid_ = false;
+    // Saved: the copy goes. (Before a recovered state is put back the editor
+    // is not unsaved yet: its copy stays.)
+    if (kept_valid_ && seen_unsaved_) {
+      qzx_recovery_drop();
+      kept_valid_ = false;
+    }
     return;
   }
+  request(busy_interval);
+}
+
+void page_keeper::quiet() {
+  if (unsaved == 1) request(quiet_interval);
+}
+
+void page_keeper::request(std::chrono::milliseconds since_last) {
   clock::time_point now = clock::now();
-  if (!requested_ && now >= next_request_) {
-    session_want_copy(capture_.get());
-    requested_ = true;
-    next_request_ = now + request_interval;
-  }
+  if (!changing_ || requested_ || now < last_request_ + since_last) return;
+  session_want_copy(capture_.get());
+  requested_ = true;
+  last_request_ = now;
 }
 
 void page_keeper::adopt(const session_state& s) {

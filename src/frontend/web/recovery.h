@@ -29,17 +29,24 @@ namespace web_front {
 class page_keeper {
  public:
   page_keeper();
-  // When the tab yields to the browser.
+  // When the tab yields to the browser, and when it comes back with no key
+  // (a copy is asked for then, or after 2 s of keys, so it never delays the
+  // picture of a key).
   void idle();
+  void quiet();
+  // A key went to the editor: only keys change its state, and copies are
+  // asked for until one equals the last.
+  void key_seen() { changing_ = true; }
   void adopt(const session_state& s);
   void clean_end();
 
  private:
   using clock = std::chrono::steady_clock;
   void store(const session_state& s);
+  void request(std::chrono::milliseconds since_last);
   std::unique_ptr<session_state> capture_, kept_;
-  bool kept_valid_ = false, requested_ = false;
-  clock::time_point next_request_{};
+  bool kept_valid_ = false, requested_ = false, changing_ = false, seen_unsaved_ = false;
+  clock::time_point last_request_{};
 };
 
 // The question for each stored copy of a closed tab, newest first: the

@@ -193,7 +193,13 @@ def case_kill(qzx, check, top, seed):
     b = Window(qzx, work, state).find()
     time.sleep(1.0)
     b.keys(["Enter"])  # Recover
-    time.sleep(1.0)
+    time.sleep(1.5)
+    # Before any key the recovered work is this run's copy already.
+    found = copies(state)
+    if len(found) != 1:
+        return check.fail(f"after recovering: {len(found)} copies")
+    if not in_sheet:  # (in_sheet: the copy is the sheet editor's until a key)
+        check.same(found[0], [first], "recovered, before a key")
     b.keys(more)
     time.sleep(2.5)
     b.proc.kill()
