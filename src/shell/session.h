@@ -38,7 +38,7 @@ int session_run();
 struct session_state {
   uint8_t display[pc::display_addresses][4];
   uint8_t dac[768];
-  editor_settings settings;
+  kept_settings settings;
 };
 
 // Asks the running editor for a copy of its state at its next rest (the main

@@ -12,7 +12,7 @@
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
 
-void read_settings(editor_settings* s, int16_t taken_at) {
+void read_settings(kept_settings* s, int16_t taken_at) {
   std::memset(s, 0, sizeof *s);
   s->taken_at = taken_at;
   s->unsaved = unsaved;
@@ -51,7 +51,7 @@ static bool in(int v, int lo, int hi) { return v >= lo && v <= hi; }
 
 static bool terminated(const char* s, size_t n) { return std::memchr(s, 0, n) != nullptr; }
 
-int16_t check_settings(const editor_settings* s, const char** field) {
+int16_t check_settings(const kept_settings* s, const char** field) {
   const char* bad = nullptr;
   auto need = [&bad](bool ok, const char* name) {
     if (!ok && !bad) bad = name;
@@ -87,7 +87,7 @@ int16_t check_settings(const editor_settings* s, const char** field) {
   return bad ? settings_bad : settings_ok;
 }
 
-void put_settings(const editor_settings* s) {
+void put_settings(const kept_settings* s) {
   unsaved = s->unsaved;
   std::memcpy(file_name, s->file_name, sizeof file_name);
   cell_w = s->cell_w;

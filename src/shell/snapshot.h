@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-struct editor_settings {
+struct kept_settings {
   int16_t taken_at;  // rest_main or rest_sheet
   uint8_t unsaved;
   char file_name[13];
@@ -27,11 +27,11 @@ struct editor_settings {
 
 enum { settings_ok = 0, settings_bad = -1 };
 
-void read_settings(editor_settings* s, int16_t taken_at);
+void read_settings(kept_settings* s, int16_t taken_at);
 // settings_ok when every value is one the editor can hold; else settings_bad
 // and *field names the first that is not.
-int16_t check_settings(const editor_settings* s, const char** field);
-void put_settings(const editor_settings* s);
+int16_t check_settings(const kept_settings* s, const char** field);
+void put_settings(const kept_settings* s);
 // After the display memory and the palette of a copy were put back: the
 // editor on its main screen as leaving the sheet editor would leave it.
 void settle_after_copy(int16_t taken_at);

@@ -79,7 +79,7 @@ class reader {
   size_t at_ = 0;
 };
 
-std::vector<uint8_t> settings_bytes(const editor_settings& s) {
+std::vector<uint8_t> settings_bytes(const kept_settings& s) {
   writer w;
   w.i16(s.taken_at);
   w.u8(s.unsaved);
@@ -100,7 +100,7 @@ std::vector<uint8_t> settings_bytes(const editor_settings& s) {
   return w.bytes;
 }
 
-void read_settings_bytes(reader& r, editor_settings* s) {
+void read_settings_bytes(reader& r, kept_settings* s) {
   std::memset(s, 0, sizeof *s);
   s->taken_at = r.i16();
   s->unsaved = uint8_t(r.uint(1));
@@ -188,7 +188,7 @@ std::string decode(const uint8_t* data, size_t n, session_state* out, copy_headi
     return "it is of version " + std::to_string(version) + " (this qzx reads version " +
            std::to_string(copy_version) + ")";
   const size_t lengths[4] = {12, display_bytes, sizeof out->dac,
-                             settings_bytes(editor_settings{}).size()};
+                             settings_bytes(kept_settings{}).size()};
   for (int i = 0; i < 4; i++) {
     size_t start = r.at();
     const uint8_t* tag = r.take(4);

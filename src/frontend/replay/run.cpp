@@ -22,11 +22,24 @@ bool is_dos_path(const std::string& p) {
          (p[2] == '\\' || p[2] == '/');
 }
 
+// The interface files installed with this program (../share/qzx from its
+// directory) when they are there, else this build's.
+std::string default_font_dir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = program.parent_path().parent_path() / "share" / "qzx";
+    if (fs::is_regular_file(installed / "QZX31.FNT", ec)) return installed.string();
+  }
+  return QZX_BUILD_FONT_DIR;
+}
+
 // The editor on a fresh machine with the chosen font directory (a DOS path
-// or a host directory; "" is this build's) and the host: false and a message when it
-// cannot be given to the editor.
+// or a host directory; "" is the default above) and the host: false and a
+// message when it cannot be given to the editor.
 bool begin_with_font_dir(const options& opt, pc::host_hooks* host, std::string* error) {
-  std::string dir = opt.font_dir.empty() ? std::string(QZX_BUILD_FONT_DIR) : opt.font_dir;
+  std::string dir = opt.font_dir.empty() ? default_font_dir() : opt.font_dir;
   session s;
   s.machine.memory_kb = opt.memory_kb;
   s.machine.mode = pc::pacing::virtual_time;

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "frontend/sdl/close.h"
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/keys.h"
 
 namespace sdl_front {
@@ -144,7 +144,7 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
   win.present(picture);
   Uint32 start = SDL_GetTicks();
   for (;;) {
-    if (pending_end_signal()) return prompt_end::signalled;
+    if (pending_forced_end().cause != end_cause::none) return prompt_end::signalled;
     if (timeout_ms >= 0 && SDL_GetTicks() - start >= Uint32(timeout_ms)) {
       win.set_overlay(nullptr);
       return prompt_end::timed_out;
@@ -184,7 +184,7 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
                    std::unique_ptr<session_state>* out) {
   auto ended = [](prompt_end e) {
     if (e == prompt_end::closed) return -1;
-    if (e == prompt_end::signalled) return 128 + pending_end_signal();
+    if (e == prompt_end::signalled) return pending_forced_end().status;
     return 0;
   };
   std::vector<std::string> lines;

@@ -15,7 +15,7 @@ namespace web_front {
 namespace {
 constexpr auto quiet_interval = std::chrono::milliseconds(1000);
 constexpr auto busy_interval = std::chrono::milliseconds(3000);
-}
+}  // namespace
 
 page_keeper::page_keeper()
     : capture_(std::make_unique<session_state>()), kept_(std::make_unique<session_state>()) {}

@@ -189,15 +189,15 @@ TEST(RecoveryFile, EveryDamageIsRefusedWithItsReason) {
 TEST(RecoveryFile, ImpossibleSettingsAreRefusedEvenWithTheirChecksumRight) {
   struct bad {
     const char* field;
-    std::function<void(editor_settings&)> apply;
+    std::function<void(kept_settings&)> apply;
   };
   const bad cases[] = {
-      {"cell size", [](editor_settings& s) { s.cell_w = 7; }},
-      {"cursor", [](editor_settings& s) { s.cursor_y = s.cell_h; }},
-      {"mark list", [](editor_settings& s) { s.mark_x[3] = 400, s.mark_y[3] = 10; }},
-      {"file name", [](editor_settings& s) { std::memset(s.file_name, 'A', 13); }},
-      {"kept palette", [](editor_settings& s) { s.palette_memory[5] = 64; }},
-      {"key speed", [](editor_settings& s) { s.key_delay = -1; }},
+      {"cell size", [](kept_settings& s) { s.cell_w = 7; }},
+      {"cursor", [](kept_settings& s) { s.cursor_y = s.cell_h; }},
+      {"mark list", [](kept_settings& s) { s.mark_x[3] = 400, s.mark_y[3] = 10; }},
+      {"file name", [](kept_settings& s) { std::memset(s.file_name, 'A', 13); }},
+      {"kept palette", [](kept_settings& s) { s.palette_memory[5] = 64; }},
+      {"key speed", [](kept_settings& s) { s.key_delay = -1; }},
   };
   for (const bad& c : cases) {
     auto s = std::make_unique<session_state>(sample_state());
