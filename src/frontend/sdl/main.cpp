@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "base/state.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
+#include "frontend/sdl/keeper.h"
+#include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
@@ -45,7 +48,8 @@ int options(int argc, char** argv) {
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
         "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
-        "does the display going away (status 129); a save in progress is finished first.\n"
+        "does the display going away (status 129); a save in progress is finished first,\n"
+        "and unsaved work is kept for the next start (in $XDG_STATE_HOME/qzx).\n"
         "The interface files are read from the directory stored in qzx (see qzxini(1)).\n");
     return 0;
   }
@@ -147,6 +151,15 @@ int main(int argc, char** argv) {
     sdl_front::speaker_sound sound;
 
     sdl_front::window_host host(win, sound);
+    // Unsaved work of earlier runs first; this run's own copy from here on.
+    recovery::store store(recovery::default_dir());
+    sdl_front::recovery_keeper keeper(store);
+    std::unique_ptr<session_state> recovered;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered); end != 0) {
+      SDL_Quit();
+      return end < 0 ? 0 : end;
+    }
+    host.set_keeper(&keeper);
     session s;
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
@@ -154,7 +167,10 @@ int main(int argc, char** argv) {
     s.host = &host;                    // the font directory is the one stored in qzx
     session_begin(s);
     log.step("machine");
-    status = session_run();
+    status = recovered ? session_resume(*recovered) : session_run();
+    // A signal's end leaves the copy (brought up to date); every other end
+    // is a clean one.
+    if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
     sound.set(false, 0);
     if (sdl_front::display_gone()) sdl_front::end_without_display(status);
   }
