@@ -16,10 +16,12 @@
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
 static bool start_dir_known;  // false when DOS could not report it
+bool main_screen_drawn;       // the title picture is over: the main screen was drawn
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
 void qzx_start() {
+  main_screen_drawn = false;
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
@@ -33,6 +35,7 @@ void qzx_start() {
 int qzx_main() {
   qzx_start();
   draw_main_screen();
+  main_screen_drawn = true;
   for (;;) {
     main_loop();
     if (unsaved != 1 || confirm_quit() == 0) break;

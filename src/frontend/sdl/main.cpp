@@ -6,11 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <optional>
 #include <string>
 
 #include "base/state.h"
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/host.h"
+#include "frontend/sdl/recorder.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
@@ -31,29 +33,42 @@ bool shows_nothing(const char* driver) {
 constexpr int status_usage = 2;
 constexpr int status_no_interface = 255;  // the editor's status without its interface files
 
-// --help and --version; any other argument is a usage error (the editor takes
-// none). -1 when the window is to open, else the exit status.
-int options(int argc, char** argv) {
+constexpr char synopsis[] = "usage: qzx [--record FILE | --help | --version]\n";
+
+// --help, --version and --record FILE; any other argument is a usage error.
+// -1 when the window is to open, else the exit status.
+int options(int argc, char** argv, std::string* record) {
   if (argc < 2) return -1;
   std::string arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::printf(
-        "usage: qzx [--help | --version]\n"
+        "%s"
         "The QZX editor for 256-colour VGA bitmaps in a window. Keys in the window:\n"
         "  F12         help: the keys of every mode (any key closes it)\n"
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
         "SIGINT and SIGTERM quit without asking. The interface files are read from the\n"
-        "directory stored in qzx (see qzxini(1)).\n");
+        "directory stored in qzx (see qzxini(1)).\n"
+        "  --record FILE  write the session to FILE as it goes, as a script that\n"
+        "                 qzx-replay(1) runs again exactly (in this directory, with the\n"
+        "                 same files) or turns into a time-lapse (--timelapse OUT.gif)\n",
+        synopsis);
     return 0;
   }
   if (argc == 2 && arg == "--version") {
     std::printf("qzx (QZX) %s\n", QZX_VERSION);
     return 0;
   }
-  std::fprintf(stderr, "qzx: %s %s\nusage: qzx [--help | --version]\n",
-               arg.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument", arg.c_str());
+  if (arg == "--record" && argc == 3 && argv[2][0]) {
+    *record = argv[2];
+    return -1;
+  }
+  const char* why = arg == "--record" ? (argc == 2 ? "--record needs a file" : "one file only")
+                    : arg.rfind("-", 0) == 0 ? "unknown option"
+                                             : "unexpected argument";
+  std::fprintf(stderr, "qzx: %s%s%s\n%s", why, arg == "--record" ? "" : " ",
+               arg == "--record" ? "" : arg.c_str(), synopsis);
   return status_usage;
 }
 
@@ -118,7 +133,17 @@ bool open_x11_by_name() {
 int main(int argc, char** argv) {
   startup_log log;
   log.step("exec");
-  if (int status = options(argc, argv); status >= 0) return status;
+  std::string record_file;
+  if (int status = options(argc, argv, &record_file); status >= 0) return status;
+  std::optional<sdl_front::session_recorder> recorder;
+  if (!record_file.empty()) {
+    recorder.emplace(record_file);
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "qzx: cannot write the recording %s: %s\n", record_file.c_str(),
+                   recorder->error().c_str());
+      return 1;
+    }
+  }
   // SIGINT and SIGTERM end the run through the window's own path, without
   // the question a close request may ask.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -146,15 +171,18 @@ int main(int argc, char** argv) {
     sdl_front::speaker_sound sound;
 
     sdl_front::window_host host(win, sound);
+    if (recorder) recorder->attach(host);
     session s;
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
     s.machine.watch_key_reads = true;  // for the key latch
-    s.host = &host;                    // the font directory is the one stored in qzx
-    session_begin(s);
+    s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;  // the font
+    session_begin(s);  // directory is the one stored in qzx
+    if (recorder) recorder->begin(s.machine);
     log.step("machine");
     status = session_run();
     sound.set(false, 0);
+    if (recorder) recorder->finish(status);
   }
   SDL_Quit();
   if (status == status_no_interface) explain_missing_interface();
