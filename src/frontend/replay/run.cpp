@@ -149,7 +149,9 @@ std::string compare_ending(const ending& e, int status, pc::ns_t at) {
                          ms_text(e.at) + " ms with status " + std::to_string(e.status);
   if (e.how == ending::exit && status == status_script_ended && at > e.at)
     return "the editor was still running where " + recorded;
-  if (status == e.status && at == e.at) return "";
+  // A hand-made end line need not fall on an operation: the run ends at the
+  // first one from then on.
+  if (status == e.status && (at == e.at || (e.how == ending::end && at > e.at))) return "";
   return "this run ended at " + ms_text(at) + " ms with status " + std::to_string(status) + "; " +
          recorded;
 }

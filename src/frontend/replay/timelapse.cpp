@@ -89,8 +89,8 @@ class gif_sink : public frame_sink {
 
   bool open(const frame& first) {
     std::filesystem::path target(file_);
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX"))
-                              .string();
+    std::string pattern =
+        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
     int fd = mkstemp(pattern.data());
     if (fd < 0) return fail(std::strerror(errno));
     temp_ = pattern;
@@ -113,13 +113,13 @@ class gif_sink : public frame_sink {
       map->Colors[k] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
     }
     EGifSetGifVersion(gif_, true);
-    bool ok = check(EGifPutScreenDesc(gif_, frame_width * scale_, frame_height * scale_, 8, 0, map));
+    bool ok =
+        check(EGifPutScreenDesc(gif_, frame_width * scale_, frame_height * scale_, 8, 0, map));
     GifFreeMapObject(map);
     static const GifByteType loop[3] = {1, 0, 0};  // repeat forever
     return ok && check(EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE)) &&
            check(EGifPutExtensionBlock(gif_, 11, "NETSCAPE2.0")) &&
-           check(EGifPutExtensionBlock(gif_, 3, loop)) &&
-           check(EGifPutExtensionTrailer(gif_));
+           check(EGifPutExtensionBlock(gif_, 3, loop)) && check(EGifPutExtensionTrailer(gif_));
   }
 
   // The pending frame, shown until `until` on the animation's clock.
