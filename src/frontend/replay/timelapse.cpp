@@ -43,6 +43,8 @@ rect changed(const frame& a, const frame& b) {
   return r;
 }
 
+using colour_table = std::unordered_map<uint32_t, uint8_t>;  // 0xRRGGBB -> entry
+
 class gif_sink : public frame_sink {
  public:
   gif_sink(std::string file, int scale) : file_(std::move(file)), scale_(scale) {}
@@ -122,49 +124,71 @@ class gif_sink : public frame_sink {
            check(EGifPutExtensionBlock(gif_, 3, loop)) && check(EGifPutExtensionTrailer(gif_));
   }
 
-  // The pending frame, shown until `until` on the animation's clock.
+  // The pending frame, shown until `until` on the animation's clock: the
+  // rectangle that changed, its unchanged pixels transparent where the
+  // colour table has room for that.
   bool write_pending(pc::ns_t until) {
     if (!gif_ && !open(pending_)) return false;
+    rect r = changed(written_, pending_);
+    if (r.x1 <= r.x0) r = {0, 0, 1, 1};  // the same picture, held longer
+    auto at = [&](int x, int y) { return size_t(y) * frame_width + size_t(x); };
+    auto is_new = [&](size_t i) { return written_.empty() || written_[i] != pending_[i]; };
+    // The colours of the changed pixels: in the global table, else a table of
+    // their own; with a spare entry for the transparent pixels.
+    colour_table local;
+    bool in_global = true, full = false;
+    for (int y = r.y0; y < r.y1; y++)
+      for (int x = r.x0; x < r.x1; x++)
+        if (size_t i = at(x, y); is_new(i)) {
+          in_global = in_global && global_.count(pending_[i]);
+          if (local.count(pending_[i])) continue;
+          if (local.size() < 255)
+            local.emplace(pending_[i], uint8_t(local.size()));
+          else
+            full = true;
+        }
+    const colour_table* colours = &global_;
+    int transparent = NO_TRANSPARENT_COLOR;
+    if (in_global && global_.size() < 256) {
+      transparent = int(global_.size());
+    } else if (!full) {
+      colours = &local;
+      transparent = int(local.size());
+    } else {  // every colour changed: the rectangle whole, in the colours it has
+      local.clear();
+      for (int y = r.y0; y < r.y1; y++)
+        for (int x = r.x0; x < r.x1; x++) local.emplace(pending_[at(x, y)], uint8_t(local.size()));
+      bool all_global = true;
+      for (const auto& c : local) all_global = all_global && global_.count(c.first);
+      if (!all_global) colours = &local;
+    }
+
     GraphicsControlBlock gcb{};
     gcb.DisposalMode = DISPOSE_DO_NOT;
     // Rounded on the animation's clock, so that rounding never adds up.
     gcb.DelayTime = int((until + cs / 2) / cs - (shown_ + cs / 2) / cs);
-    gcb.TransparentColor = NO_TRANSPARENT_COLOR;
+    gcb.TransparentColor = transparent;
     GifByteType ext[4];
     size_t n = EGifGCBToExtension(&gcb, ext);
     if (!check(EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, int(n), ext))) return false;
 
-    rect r = changed(written_, pending_);
-    if (r.x1 <= r.x0) r = {0, 0, 1, 1};  // the same picture, held longer
-    // The rectangle's colours in the global table, else in one of its own.
-    const std::unordered_map<uint32_t, uint8_t>* colours = &global_;
-    std::unordered_map<uint32_t, uint8_t> local;
     ColorMapObject* map = nullptr;
-    for (int y = r.y0; y < r.y1 && colours == &global_; y++)
-      for (int x = r.x0; x < r.x1; x++)
-        if (!global_.count(pending_[size_t(y) * frame_width + size_t(x)])) {
-          colours = &local;
-          break;
-        }
     if (colours == &local) {
       map = GifMakeMapObject(256, nullptr);
       if (!map) return fail("out of memory");
-      for (int y = r.y0; y < r.y1; y++)
-        for (int x = r.x0; x < r.x1; x++) {
-          uint32_t p = pending_[size_t(y) * frame_width + size_t(x)];
-          if (local.count(p)) continue;
-          int k = int(local.size());
-          local[p] = uint8_t(k);
-          map->Colors[k] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
-        }
+      for (const auto& [p, k] : local) map->Colors[k] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
     }
     int w = (r.x1 - r.x0) * scale_, h = (r.y1 - r.y0) * scale_;
     bool ok = check(EGifPutImageDesc(gif_, r.x0 * scale_, r.y0 * scale_, w, h, false, map));
     GifFreeMapObject(map);
     std::vector<GifPixelType> line(static_cast<size_t>(w));
     for (int y = 0; ok && y < h; y++) {
-      const uint32_t* row = &pending_[size_t(r.y0 + y / scale_) * frame_width];
-      for (int x = 0; x < w; x++) line[size_t(x)] = colours->at(row[r.x0 + x / scale_]);
+      for (int x = 0; x < w; x++) {
+        size_t i = at(r.x0 + x / scale_, r.y0 + y / scale_);
+        line[size_t(x)] = transparent != NO_TRANSPARENT_COLOR && !is_new(i)
+                              ? GifPixelType(transparent)
+                              : colours->at(pending_[i]);
+      }
       ok = check(EGifPutLine(gif_, line.data(), w));
     }
     written_ = pending_;
@@ -175,7 +199,7 @@ class gif_sink : public frame_sink {
   std::string file_, temp_;
   int scale_;
   GifFileType* gif_ = nullptr;
-  std::unordered_map<uint32_t, uint8_t> global_;
+  colour_table global_;
   frame written_, pending_;  // the picture on the animation so far; the next one
   pc::ns_t pending_at_ = 0;  // virtual time of the pending frame
   pc::ns_t shown_ = 0;       // where it starts on the animation's clock
