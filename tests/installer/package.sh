@@ -17,7 +17,7 @@ cmake --build "$build" --target package >"$work/package.log" 2>&1 ||
 deb=$(ls -t "$build"/qzx_*.deb | head -n1)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for f in bin/qzx bin/qzxini share/qzx/QZX31.FNT share/qzx/QZX31TIT.FNT \
+for f in bin/qzx bin/qzxini bin/qzx-replay share/qzx/QZX31.FNT share/qzx/QZX31TIT.FNT \
          share/man/man1/qzx.1 share/man/man1/qzx-replay.1 share/man/man1/qzxini.1 \
          share/applications/qzx.desktop; do
   [ -e "$root/usr/$f" ] || { echo "not in the package: $f"; exit 1; }
