@@ -176,7 +176,8 @@ class gif_sink : public frame_sink {
     if (colours == &local) {
       map = GifMakeMapObject(256, nullptr);
       if (!map) return fail("out of memory");
-      for (const auto& [p, k] : local) map->Colors[k] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
+      for (const auto& [p, k] : local)
+        map->Colors[k] = {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)};
     }
     int w = (r.x1 - r.x0) * scale_, h = (r.y1 - r.y0) * scale_;
     bool ok = check(EGifPutImageDesc(gif_, r.x0 * scale_, r.y0 * scale_, w, h, false, map));

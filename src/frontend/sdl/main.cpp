@@ -60,15 +60,17 @@ int options(int argc, char** argv, std::string* record) {
     std::printf("qzx (QZX) %s\n", QZX_VERSION);
     return 0;
   }
-  if (arg == "--record" && argc == 3 && argv[2][0]) {
-    *record = argv[2];
-    return -1;
+  std::string why;
+  if (arg == "--record") {
+    if (argc == 3 && argv[2][0]) {
+      *record = argv[2];
+      return -1;
+    }
+    why = argc > 3 ? "--record takes one file" : "--record needs a file";
+  } else {
+    why = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
   }
-  const char* why = arg == "--record" ? (argc == 2 ? "--record needs a file" : "one file only")
-                    : arg.rfind("-", 0) == 0 ? "unknown option"
-                                             : "unexpected argument";
-  std::fprintf(stderr, "qzx: %s%s%s\n%s", why, arg == "--record" ? "" : " ",
-               arg == "--record" ? "" : arg.c_str(), synopsis);
+  std::fprintf(stderr, "qzx: %s\n%s", why.c_str(), synopsis);
   return status_usage;
 }
 
@@ -176,8 +178,9 @@ int main(int argc, char** argv) {
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
     s.machine.watch_key_reads = true;  // for the key latch
-    s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;  // the font
-    session_begin(s);  // directory is the one stored in qzx
+    // The font directory is the one stored in qzx.
+    s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;
+    session_begin(s);
     if (recorder) recorder->begin(s.machine);
     log.step("machine");
     status = session_run();

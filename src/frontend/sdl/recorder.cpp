@@ -28,7 +28,9 @@ session_recorder::session_recorder(const std::string& path) : path_(path) {
 }
 
 session_recorder::~session_recorder() {
-  if (file_) std::fclose(file_);
+  if (!file_) return;
+  std::fclose(file_);
+  if (!begun_) std::remove(path_.c_str());
 }
 
 void session_recorder::line(const std::string& text) {
@@ -46,6 +48,7 @@ void session_recorder::timed(const std::string& command) {
 }
 
 void session_recorder::begin(const pc::machine_config& cfg) {
+  begun_ = true;
   start_ = pc::now();
   std::time_t t = std::time(nullptr);
   char when[40] = "";
@@ -104,9 +107,8 @@ pc::ns_t session_recorder::halt(pc::ns_t now, pc::ns_t until) {
   }
 }
 
-bool session_recorder::finish(int status) {
+void session_recorder::finish(int status) {
   if (!ended_) timed("exit " + std::to_string(status));
-  return !failed_;
 }
 
 }  // namespace sdl_front

@@ -17,6 +17,7 @@ namespace sdl_front {
 class session_recorder : public pc::host_hooks {
  public:
   // Starts `path` afresh; ok() is false (and error() says why) when it cannot.
+  // A session that never began (no window) leaves no file.
   explicit session_recorder(const std::string& path);
   ~session_recorder() override;
   session_recorder(const session_recorder&) = delete;
@@ -29,8 +30,7 @@ class session_recorder : public pc::host_hooks {
   // After session_begin: the settings of the run, and its start time.
   void begin(const pc::machine_config& cfg);
   // After session_run: how the editor ended, when the window did not end it.
-  // False when the recording could not be written in full.
-  bool finish(int status);
+  void finish(int status);
 
   void pace(pc::ns_t now) override;
   pc::ns_t halt(pc::ns_t now, pc::ns_t until) override;
@@ -52,6 +52,7 @@ class session_recorder : public pc::host_hooks {
   FILE* file_ = nullptr;
   bool failed_ = false;  // a write failed; said once
   bool ended_ = false;   // the window ended the run (an end line is written)
+  bool begun_ = false;
   pc::ns_t start_ = 0;
   uint64_t last_free_ = ~uint64_t(0), last_total_ = 0;
 };

@@ -55,7 +55,8 @@ TEST(ReplayRecording, EndsAsTheRecordedSessionDidOrSaysWhereItDiffers) {
   EXPECT_EQ(o.message, "");
   o = replay_run(quit + "at 9000 exit 0\n");
   EXPECT_EQ(o.status, 0);
-  EXPECT_NE(o.message.find("this run ended at " + end_time + " ms with status 0; the recording "
+  EXPECT_NE(o.message.find("this run ended at " + end_time +
+                           " ms with status 0; the recording "
                            "(line 4) ended at 9000.000000 ms with status 0"),
             std::string::npos)
       << o.message;
@@ -75,7 +76,7 @@ TEST(ReplayRecording, EndsAsTheRecordedSessionDidOrSaysWhereItDiffers) {
 std::string save_dialog_shot(const std::string& disk_free) {
   harness::temp_dir dir;
   EXPECT_EQ(replay_run("at 0 disk-free " + disk_free + "\n" + past_title +
-                "tap P\nwait 300\ntap S\nwait 300\nshot s.png\n")
+                       "tap P\nwait 300\ntap S\nwait 300\nshot s.png\n")
                 .status,
             124);
   return harness::read_file("s.png");
