@@ -58,6 +58,7 @@ void help() {
 int main(int argc, char** argv) {
   replay::options opt;
   std::string script_path;
+  bool every_given = false;
   for (int i = 1; i < argc; i++) {
     std::string arg = argv[i];
     if (arg == "--help") {
@@ -81,6 +82,7 @@ int main(int argc, char** argv) {
         if (!whole_number(value, max_every_ms, &n) || n < min_every_ms)
           return usage((arg + " takes 20 to 3600000 (ms)").c_str());
         (arg == "--every" ? f.every_ms : f.shots_every_ms) = uint32_t(n);
+        every_given = every_given || arg == "--every";
         if (arg == "--shots-every") {
           if (i + 1 >= argc || !*argv[i + 1]) return usage("--shots-every needs a directory");
           f.shots_dir = argv[++i];
@@ -109,8 +111,7 @@ int main(int argc, char** argv) {
     }
   }
   if (script_path.empty()) return usage("no script");
-  if (opt.frames.every_ms != 250 && opt.frames.timelapse.empty())
-    return usage("--every goes with --timelapse");
+  if (every_given && opt.frames.timelapse.empty()) return usage("--every goes with --timelapse");
 
   std::error_code ec;
   std::ifstream in;
