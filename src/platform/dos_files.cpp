@@ -1,7 +1,12 @@
 // File handles over host files: create, open, read, write, seek, close,
 // delete, rename and attributes, in untranslated bytes. Read-only is the
 // host file's owner write bit, so that it holds even when running as root.
+// A handle open for writing holds an exclusive advisory lock (flock) on its
+// host file, the way file sharing lets a DOS process own a file: a file
+// another running process writes is neither truncated nor deleted, and what
+// a process that died left half-written is free to take over.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +63,20 @@ int free_slot() {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
+// Takes the write lock on an open host file; false when another open file
+// (another process) holds it. A file system without locks lets every
+// writer in.
+bool own(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+// Another process writes the host file now.
+bool owned_elsewhere(const std::string& host) {
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool free = own(fd);
+  ::close(fd);
+  return !free;
+}
+
 int give_handle(int slot, int fd, uint8_t mode, int* handle) {
   g_files[slot] = open_file{fd, mode};
   *handle = first_handle + slot;
@@ -92,9 +111,19 @@ int create(const char* path, uint8_t attr, int* handle) {
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
   mode_t perm = (attr & attr_read_only) ? 0444 : 0666;
-  int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  // Truncated only once it is ours.
+  int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, perm);
   forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
+  if (!own(fd)) {
+    ::close(fd);
+    return err_sharing_violation;
+  }
+  if (ftruncate(fd, 0) != 0) {
+    int err = errno;
+    ::close(fd);
+    return error_of(err);
+  }
   if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
   return give_handle(slot, fd, 2, handle);
 }
@@ -113,6 +142,10 @@ int open(const char* path, uint8_t mode, int* handle) {
   static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
   int fd = ::open(r.host.c_str(), flags[access] | O_CLOEXEC);
   if (fd < 0) return error_of(errno);
+  if (access != 0 && !own(fd)) {
+    ::close(fd);
+    return err_sharing_violation;
+  }
   return give_handle(slot, fd, access, handle);
 }
 
@@ -207,6 +240,7 @@ int unlink(const char* path) {
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir || read_only(r.st)) return err_access_denied;
+  if (owned_elsewhere(r.host)) return err_sharing_violation;
   forget_dirs();
   if (::unlink(r.host.c_str()) != 0) return error_of(errno);
   return ok;

@@ -189,6 +189,13 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
   }
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path) / "session.txt"))
       << "a session that never began leaves no recording";
+  // Every program's --version names the copyright holder and the licence.
+  for (const char* program : {"qzx", "qzx-replay", "qzxini", "qzx-convert"}) {
+    SCOPED_TRACE(program);
+    result r = run(built(program), {"--version"}, dir.path);
+    EXPECT_NE(r.out.find("Copyright (c) 2026 the QZX developers. MIT licence"), std::string::npos)
+        << r.out;
+  }
 }
 
 }  // namespace

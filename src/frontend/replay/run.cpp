@@ -57,24 +57,25 @@ bool is_dos_path(const std::string& p) {
          (p[2] == '\\' || p[2] == '/');
 }
 
-// The editor on a fresh machine with the chosen font directory (a DOS path
-// or a host directory; "" is this build's) and the host: false and a message when it
-// cannot be given to the editor.
-// The interface files of this build, or, once installed, those installed
-// beside it (PREFIX/share/qzx for PREFIX/bin/qzx-replay).
-std::string own_font_dir() {
+// The interface files installed with this program (../share/qzx from its
+// directory) when they are there, else this build's.
+std::string default_font_dir() {
+  namespace fs = std::filesystem;
   std::error_code ec;
-  if (std::filesystem::exists(std::string(QZX_BUILD_FONT_DIR) + "/QZX31.FNT", ec))
-    return QZX_BUILD_FONT_DIR;
-  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-  std::filesystem::path installed = exe.parent_path().parent_path() / "share" / "qzx";
-  if (!ec && std::filesystem::exists(installed / "QZX31.FNT", ec)) return installed.string();
+  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = program.parent_path().parent_path() / "share" / "qzx";
+    if (fs::is_regular_file(installed / "QZX31.FNT", ec)) return installed.string();
+  }
   return QZX_BUILD_FONT_DIR;
 }
 
+// The editor on a fresh machine with the chosen font directory (a DOS path
+// or a host directory; "" is the default above) and the host: false and a
+// message when it cannot be given to the editor.
 bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* host,
                          std::string* error) {
-  std::string dir = opt.font_dir.empty() ? own_font_dir() : opt.font_dir;
+  std::string dir = opt.font_dir.empty() ? default_font_dir() : opt.font_dir;
   // A recording's own font directory, when this machine has it.
   if (opt.font_dir.empty() && !sc.font_dir.empty()) {
     std::error_code ec;

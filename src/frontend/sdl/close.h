@@ -1,15 +1,11 @@
-// Ending the editor from the window's side: a close request from the window
-// manager or a signal. The run ends at the next safe moment (no file being
-// written), by unwinding the program with pc::program_exit.
+// Closing the editor from the window's side: the question a close request
+// from the window manager asks when it would lose unsaved work. (The run
+// then ends at the next safe moment, as a forced end does: ending.h.)
 #pragma once
 
 #include "frontend/sdl/overlay.h"
 
 namespace sdl_front {
-
-// SIGINT and SIGTERM only note themselves; the run then ends without asking.
-void catch_end_signals();
-int pending_end_signal();  // 0, or the number of the signal that came
 
 // The window's own question when closing would lose unsaved work.
 class quit_question : public overlay {
