@@ -1,9 +1,5 @@
 // The small DOS services: Ctrl-Break flag, vectors, the type-ahead buffer,
 // free space, standard output and exit; and the DOS part of power-on.
-#include <sys/statvfs.h>
-
-#include <algorithm>
-
 #include "platform/bios_data.h"
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
@@ -46,16 +42,9 @@ void flush_keyboard(uint8_t) {
 int disk_free(int drive, uint16_t* sectors_per_cluster, uint16_t* free_clusters,
               uint16_t* bytes_per_sector, uint16_t* total_clusters) {
   disk::charge();
-  if (drive != 0 && drive != 3) return err_invalid_drive;
   uint64_t free_bytes = 0, total_bytes = 0;
-  if (!pc::host().disk_space(&free_bytes, &total_bytes)) {
-    struct statvfs v {};
-    if (statvfs(".", &v) != 0) return err_invalid_drive;
-    uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
-    free_bytes = uint64_t(v.f_bavail) * unit;
-    total_bytes = uint64_t(v.f_blocks) * unit;
-  }
-  total_bytes = std::max(total_bytes, free_bytes);
+  if ((drive != 0 && drive != 3) || !pc::host().disk_space(&free_bytes, &total_bytes))
+    return err_invalid_drive;
   uint64_t free_sectors = free_bytes / 512;
   uint64_t total_sectors = total_bytes / 512;
   // The smallest power-of-two cluster that brings the counts within 16 bits.

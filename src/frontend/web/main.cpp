@@ -7,12 +7,14 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include "base/state.h"
 #include "formats/formats.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
+#include "frontend/web/recovery.h"
 #include "graphics/graphics.h"
 #include "platform/machine.h"
 #include "shell/session.h"
@@ -41,6 +43,10 @@ void listen(web_front::page_host* host) {
 }
 
 int run_editor(web_front::page_host& host) {
+  // The work of a tab that was closed without saving, first.
+  web_front::page_keeper keeper;
+  std::unique_ptr<session_state> recovered = web_front::offer_recovery(keeper);
+  host.set_keeper(&keeper);
   session s;
   s.machine.mode = pc::pacing::real_time;
   s.machine.typematic = false;  // the browser's key repeat arrives as repeated make codes
@@ -48,7 +54,10 @@ int run_editor(web_front::page_host& host) {
   s.host = &host;
   session_begin(s);
   if (::chdir(work_dir) != 0) std::perror(work_dir);
-  return session_run();
+  int status = recovered ? session_resume(*recovered) : session_run();
+  if (status == 0 || unsaved != 1) keeper.clean_end();
+  host.set_keeper(nullptr);
+  return status;
 }
 
 // The sheet as the editor would save it (a .qzx file): its pixels and the
