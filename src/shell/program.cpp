@@ -17,12 +17,14 @@
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
 static bool start_dir_known;  // false when DOS could not report it
+bool main_screen_drawn;       // the title picture is over: the main screen was drawn
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
 // Ctrl-Break off, the start directory remembered, graphics mode, the
 // keyboard handler.
 static void start_machine() {
+  main_screen_drawn = false;
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
@@ -42,12 +44,14 @@ static int run_until_quit();
 int qzx_main() {
   qzx_start();
   draw_main_screen();
+  main_screen_drawn = true;
   return run_until_quit();
 }
 
 int qzx_resume(void (*put_back)()) {
   start_machine();
   put_back();
+  main_screen_drawn = true;
   return run_until_quit();
 }
 

@@ -12,6 +12,9 @@ int qzx_resume(void (*put_back)());
 // remembered, graphics mode, the keyboard handler, the interface files.
 void qzx_start();
 void suppress_break(int flag);
+// Set once qzx_main has drawn the main screen after the title picture (for
+// the time-lapse of a run, which leaves the title out).
+extern bool main_screen_drawn;
 void main_loop();
 
 // Every subsystem's state back to its initial values, as at program start

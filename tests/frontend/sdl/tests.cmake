@@ -20,6 +20,14 @@ add_test(NAME window_taps_and_help
 set_tests_properties(window_taps_and_help PROPERTIES
   RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
+# Seeded random sessions recorded with --record and replayed by qzx-replay
+# (real time, driven with xdotool: run alone).
+add_test(NAME window_record_and_replay
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay" --script record.py)
+set_tests_properties(window_record_and_replay PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
 # Bursts of keys with no delay act as the same keys typed slowly, in every
 # mode (real time and xdotool again: run alone).
 add_test(NAME window_bursts
