@@ -37,22 +37,22 @@ struct Job {
 
 // The options a format takes, as flags.
 enum Takes : unsigned {
-  takes_region = 1,     // --rect
-  takes_cells = 2,      // --cells, --count
-  takes_frames = 4,     // --frames: many pictures in one file
-  takes_layout = 8,     // --layout, --mask
-  takes_name = 16,      // --name (a C symbol unless palette_only)
-  palette_only = 32,    // writes the palette alone
+  takes_region = 1,   // --rect
+  takes_cells = 2,    // --cells, --count
+  takes_frames = 4,   // --frames: many pictures in one file
+  takes_layout = 8,   // --layout, --mask
+  takes_name = 16,    // --name (a C symbol unless palette_only)
+  palette_only = 32,  // writes the palette alone
 };
 
 struct FormatEntry {
   Format id;
-  const char* name;              // for --from and --to
+  const char* name;                     // for --from and --to
   std::vector<const char*> extensions;  // the first is the one a batch writes
   const char* title;
   const char* magic;  // where entries share an extension: how a file of this one begins
   Loaded (*read)(formats::Input data, formats::Notes& notes);  // null: write only
-  std::vector<Written> (*write)(const Job& job);              // null: read only
+  std::vector<Written> (*write)(const Job& job);               // null: read only
   unsigned takes;
   const char* group;  // the help text's heading
 };
