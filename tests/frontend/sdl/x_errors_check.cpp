@@ -68,6 +68,7 @@ TEST(XErrors, ABrokenConnectionEndsLikeAHangupInsteadOfExiting) {
   sdl_front::forced_end end = sdl_front::pending_forced_end();
   EXPECT_EQ(end.cause, sdl_front::end_cause::display_gone);
   EXPECT_EQ(end.status, 129);
+  XCloseDisplay(d);  // returns too, and frees the connection
 }
 
 }  // namespace
