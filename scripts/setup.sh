@@ -8,7 +8,8 @@ set -euo pipefail
 packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev)
 test_packages=(libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
-  clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium)
+  clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium
+  lintian appstream desktop-file-utils nasm xfonts-utils kbd tiled)
 [ "${1:-}" = "--test" ] && packages+=("${test_packages[@]}")
 
 missing=()

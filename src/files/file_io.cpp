@@ -48,16 +48,16 @@ static void remove_leftovers(const char* name, size_t dir) {
   }
 }
 
-int16_t begin_replace(const char* name, replacement* r) {
+bool begin_replace(const char* name, replacement* r) {
   size_t length = strlen(name);
-  if (length >= sizeof r->target) return file_not_opened;
+  if (length >= sizeof r->target) return false;
   memcpy(r->target, name, length + 1);
   r->handle = -1;
 
   uint8_t attr = 0;
   if (dos::get_attributes(name, &attr) == dos::ok &&
       (attr & (dos::attr_read_only | dos::attr_directory)))
-    return file_not_opened;
+    return false;
 
   size_t dir = length;
   while (dir > 0 && name[dir - 1] != '\\' && name[dir - 1] != '/' && name[dir - 1] != ':') dir--;
@@ -67,11 +67,11 @@ int16_t begin_replace(const char* name, replacement* r) {
     uint8_t unused;
     if (dos::get_attributes(r->temp, &unused) == dos::ok) continue;  // taken
     int rc = dos::create(r->temp, 0, &r->handle);
-    if (rc == dos::ok) return file_done;
+    if (rc == dos::ok) return true;
     r->handle = -1;
-    if (rc != dos::err_sharing_violation) return file_not_opened;  // else another save's
+    if (rc != dos::err_sharing_violation) return false;  // else another save's
   }
-  return file_not_opened;
+  return false;
 }
 
 void abandon_replace(replacement* r) {

@@ -2,6 +2,8 @@
 // dispatcher: the core that ties the devices together.
 #include "platform/machine.h"
 
+#include <sys/statvfs.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -145,6 +147,14 @@ void detail::service() {
 void host_hooks::pace(ns_t) {}
 ns_t host_hooks::halt(ns_t, ns_t until) { return until; }
 void host_hooks::speaker(bool, double) {}
+bool host_hooks::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
+  struct statvfs v {};
+  if (statvfs(".", &v) != 0) return false;
+  uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
+  *free_bytes = uint64_t(v.f_bavail) * unit;
+  *total_bytes = uint64_t(v.f_blocks) * unit;
+  return true;
+}
 void host_hooks::std_out(const char* data, size_t n) {
   std::fwrite(data, 1, n, stdout);
   std::fflush(stdout);

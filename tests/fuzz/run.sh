@@ -9,14 +9,20 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
+editor_targets="read_pcx read_page_file"
+convert_targets="read_png read_palette read_sheet read_font"
+recovery_targets="read_recovery_copy"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qzx_shell qzx_formats >/dev/null
+  -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
+targets=$(for target in $editor_targets $convert_targets $recovery_targets; do printf '%s_fuzz ' "$target"; done)
+# shellcheck disable=SC2086  # one word per target
+cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
 mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
-  "$seeds/read_sheet"
+  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_recovery_copy"
 python3 - "$seeds" <<'PY'
 import sys
 d = sys.argv[1]
@@ -41,19 +47,30 @@ def png(w, h, depth, colour, row, extra=b""):
 open(d + "/read_png/indexed.png", "wb").write(
     png(8, 4, 2, 3, bytes([0x1B, 0xE4]), chunk(b"PLTE", bytes(range(12))) + chunk(b"tRNS", b"\0")))
 open(d + "/read_png/rgba.png", "wb").write(png(3, 2, 8, 6, bytes(range(0, 240, 20))))
+# A recovery copy's opening: magic, version, the heading part.
+head = struct.pack("<QI", 1766300000, 7)
+part = b"HEAD" + struct.pack("<I", len(head)) + head
+fnv = 1469598103934665603
+for b in part:
+    fnv = ((fnv ^ b) * 1099511628211) % (1 << 64)
+open(d + "/read_recovery_copy/opening.bin", "wb").write(
+    b"QZXCOPY\x1a" + struct.pack("<H", 1) + part + struct.pack("<Q", fnv) + b"PAGE")
 open(d + "/read_palette/raw.pal", "wb").write(bytes(k % 64 for k in range(768)))
 open(d + "/read_palette/jasc.pal", "w").write("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n")
 open(d + "/read_palette/gimp.gpl", "w").write("GIMP Palette\nName: t\nColumns: 4\n#\n  4   8 252\tOne\n")
+open(d + "/read_palette/lospec.hex", "w").write("ff0000\n#00ff00\n")
+open(d + "/read_palette/adobe.act", "wb").write(bytes(range(256)) * 3 + b"\0\x02\xff\xff")
+open(d + "/read_font/psf2.psf", "wb").write(bytes([0x72, 0xB5, 0x4A, 0x86]) + struct.pack("<7I", 0, 32, 0, 2, 16, 8, 12) + bytes(range(32)))
+open(d + "/read_font/psf1.psf", "wb").write(bytes([0x36, 0x04, 0, 8]) + bytes(k % 256 for k in range(2048)))
+open(d + "/read_font/font.bdf", "w").write("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\nENDFONT\n")
 PY
 
 status=0
-# fuzz TARGET SECONDS LIBRARIES...: builds tests/fuzz/TARGET_fuzz.cpp and runs it.
+# fuzz TARGET SECONDS: runs the built TARGET_fuzz (tests/fuzz/TARGET_fuzz.cpp,
+# cmake/fuzz.cmake).
 fuzz() {
   local target=$1 time=$2
-  shift 2
   local exe=$build/${target}_fuzz corpus=$build/corpus/$target
-  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $san -I"$root/src" \
-    "$root/tests/fuzz/${target}_fuzz.cpp" "$@" -o "$exe"
   mkdir -p "$corpus"
   echo "fuzzing $target for $time s"
   if ! (cd "$build" && "$exe" -max_total_time="$time" -max_len=66000 -timeout=30 \
@@ -63,16 +80,15 @@ fuzz() {
     status=1
   fi
 }
-libs=""
-for level in shell sheet files colour cell base graphics platform; do
-  libs="$libs $build/libqzx_$level.a"
+for target in $editor_targets; do
+  fuzz $target "$seconds"
 done
-for target in read_pcx read_page_file; do
-  # shellcheck disable=SC2086  # the library paths are words of their own
-  fuzz $target "$seconds" -Wl,--start-group $libs -Wl,--end-group
+# The recovery copy's reader, over the editor's settings check.
+for target in $recovery_targets; do
+  fuzz $target $((seconds / 3))
 done
 # qzx-convert's readers, linked with its format library alone.
-for target in read_png read_palette read_sheet; do
-  fuzz $target $((seconds * 2 / 3)) "$build/libqzx_formats.a" -lpng -lgif -lz
+for target in $convert_targets; do
+  fuzz $target $((seconds * 2 / 3))
 done
 exit $status
