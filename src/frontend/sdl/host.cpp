@@ -215,9 +215,19 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   }
   pc_key pk = pc_key_of(k.keysym.scancode);
   if (pk.code == 0) return;
+  bool repeat = down && k.repeat != 0;
+  if (repeat && (pk.code != last_press_.code || pk.extended != last_press_.extended)) {
+    // Only the key pressed last repeats. Under X11, SDL takes a release
+    // followed within 2 ms by a press of the same key anywhere in its queue
+    // for the keyboard's repeat and drops the release, even with other keys
+    // between (keys sent back to back): put the release back in its place.
+    controls_.lost_release(pk);
+    repeat = false;
+  }
+  if (down) last_press_ = pk;
   if (!held_.change(pk.code, pk.extended, down)) return;
   if (keeper_) keeper_->key_seen();
-  controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
+  controls_.key(pk, down, repeat, now_);  // a host repeat is a repeated make code
 }
 
 // Keys held when the window loses focus would never see their release.
