@@ -95,6 +95,12 @@ def main():
         browser = Browser(downloads)
         try:
             check_title_key(browser, server.url)
+        finally:
+            browser.close()
+        # A profile of its own: a title key may have painted, and the next
+        # load would then offer to recover that work.
+        browser = Browser(downloads)
+        try:
             start(browser, server.url)
             check_help(browser)
             role, label = browser.js("""var c = document.getElementById('screen');
