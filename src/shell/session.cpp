@@ -29,9 +29,13 @@ void take(session_state* s, int16_t where) {
   read_settings(&s->settings, where);
 }
 
-void take_wanted(int16_t where) {
+void take_wanted(int16_t where, void (*clean)()) {
   if (!copy_into) return;
+  pc::begin_traceless();
+  if (clean) clean();
   take(copy_into, where);
+  if (clean) clean();
+  pc::end_traceless();
   copy_into = nullptr;
   copy_done = true;
 }
