@@ -210,6 +210,8 @@ def window_session(qzx, seed, work, record, out):
         pause(rng)
         for _ in range(8):
             rng.choice(ACTIONS)(rng)
+        time.sleep(0.3)
+        shutil.copy(record, record + ".so-far")  # what a crash now would leave
         keys("F12")  # the help, captured to show that no frame holds it
         time.sleep(0.5)
         help_picture = capture_320x200(win, os.path.join(out, f"help-{seed}.png"))
@@ -350,6 +352,16 @@ def main():
             if replayed.returncode != status:
                 fail(f"the replay ended with {replayed.returncode}, the window with {status}")
             replay_files = all_files(work)
+            shutil.rmtree(work)
+            # Written as it went: the recording up to the copy replays to its end.
+            so_far = open(record + ".so-far").read()
+            presses = so_far.count(" press ")
+            shutil.copytree(start, work)
+            partial = subprocess.run([replay, record + ".so-far"], cwd=work, capture_output=True,
+                                     text=True, timeout=120)
+            if presses < 20 or partial.returncode != 124 or partial.stderr:
+                fail(f"the recording in the middle of the session: {presses} presses, the "
+                     f"replay ends with {partial.returncode}: {partial.stderr.strip()}")
             shutil.rmtree(work)
             if replay_files.keys() != window_files.keys():
                 fail(f"files: window {sorted(window_files)}, replay {sorted(replay_files)}")
