@@ -53,30 +53,6 @@ py=/usr/bin/python3  # the system's, which has python3-xlib
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-probe_one() {  # index round
-  local spec="${subjects[$1]}" dir="$work/$1-$2"
-  local name="${spec%%|*}" rest="${spec#*|}"
-  local opts="${rest%%|*}" cmd="${rest#*|}"
-  mkdir -p "$dir/home"
-  # shellcheck disable=SC2086
-  (cd "$dir" && HOME="$dir/home" bash "$here/../tests/support/xvfb.sh" \
-    "$py" "$here/probe.py" $opts -- $cmd >"$dir/out.json" 2>"$dir/err.txt") || true
-  if [ -s "$dir/out.json" ]; then
-    "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); d["subject"]=sys.argv[2]; d["round"]=int(sys.argv[3]); print(json.dumps(d))' \
-      "$dir/out.json" "$name" "$2"
-  else
-    echo "window bench: $name, round $2 failed: $(tail -n1 "$dir/err.txt")" >&2
-  fi
-}
-
-: >"$results"
-for round in $(seq "$rounds"); do
-  pids=()
-  for i in "${!subjects[@]}"; do
-    probe_one "$i" "$round" >"$work/line-$i-$round" &
-    pids+=($!)
-  done
-  wait "${pids[@]}"
-  cat "$work"/line-*-"$round" >>"$results"
-  echo "window bench: round $round of $rounds done" >&2
-done
+# shellcheck source=bench/rounds.sh
+. "$here/rounds.sh"
+run_rounds "window bench" "$results" "$rounds"

@@ -118,6 +118,13 @@ bool picture_changed();  // since the last scan_out
 uint8_t page_pixel(int page, int x, int y);
 uint8_t dac_entry(int index, int channel);  // 6-bit value
 uint8_t plane_byte(int plane, uint16_t offset);
+// The display memory as a whole (64 K addresses, the four plane bytes of
+// each) and the DAC (256 entries of r, g, b), read and put back without cost.
+inline constexpr uint32_t display_addresses = 0x10000;
+void read_display(uint8_t (*out)[4]);
+void write_display(const uint8_t (*in)[4]);
+void read_dac(uint8_t* out768);
+void write_dac(const uint8_t* in768);
 
 struct speaker_state {
   bool on;

@@ -4,6 +4,10 @@
 #include <cstdint>
 
 int qzx_main();  // the editor's program entry; returns the exit status
+// The same run from a copy of the editor's state: no title and no interface
+// files; `put_back` restores the display memory, palette and settings after
+// the graphics mode is set, and the main loop takes over.
+int qzx_resume(void (*put_back)());
 // The start-up up to the main screen: Ctrl-Break off, the start directory
 // remembered, graphics mode, the keyboard handler, the interface files.
 void qzx_start();

@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "base/state.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
+#include "frontend/sdl/keeper.h"
 #include "frontend/sdl/recorder.h"
+#include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
@@ -49,7 +52,8 @@ int options(int argc, char** argv, std::string* record) {
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
         "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
-        "does the display going away (status 129); a save in progress is finished first.\n"
+        "does the display going away (status 129); a save in progress is finished first,\n"
+        "and unsaved work is kept for the next start (in $XDG_STATE_HOME/qzx).\n"
         "The interface files are read from the directory stored in qzx (see qzxini(1)).\n"
         "  --record FILE  write the session to FILE as it goes, as a script that\n"
         "                 qzx-replay(1) runs again exactly (in this directory, with the\n"
@@ -174,7 +178,23 @@ int main(int argc, char** argv) {
     sdl_front::speaker_sound sound;
 
     sdl_front::window_host host(win, sound);
-    if (recorder) recorder->attach(host);
+    // Unsaved work of earlier runs first; this run's own copy from here on.
+    recovery::store store(recovery::default_dir());
+    sdl_front::recovery_keeper keeper(store);
+    std::unique_ptr<session_state> recovered;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered); end != 0) {
+      SDL_Quit();
+      return end < 0 ? 0 : end;
+    }
+    host.set_keeper(&keeper);
+    if (recorder) {
+      // A replay starts from a fresh editor, not from recovered work.
+      if (recovered)
+        std::fprintf(stderr,
+                     "qzx: the recording starts from recovered work: qzx-replay cannot run it "
+                     "again exactly\n");
+      recorder->attach(host);
+    }
     session s;
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
@@ -184,7 +204,10 @@ int main(int argc, char** argv) {
     session_begin(s);
     if (recorder) recorder->begin(s.machine);
     log.step("machine");
-    status = session_run();
+    status = recovered ? session_resume(*recovered) : session_run();
+    // A signal's end leaves the copy (brought up to date); every other end
+    // is a clean one.
+    if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
     sound.set(false, 0);
     if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
     if (sdl_front::display_gone()) sdl_front::end_without_display(status);

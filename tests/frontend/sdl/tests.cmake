@@ -60,3 +60,15 @@ if(X11_FOUND)
   set_tests_properties(window_x_errors PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 60 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Unsaved work kept across the end of the process: kill -9 after seeded random
+# sessions, signals, a clean quit, two windows, declining, damaged copies.
+foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
+  string(REPLACE ":" ";" args ${case})
+  string(REPLACE ":" "_" name ${case})
+  add_test(NAME window_recovery_${name}
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/recovery.sh" "${CMAKE_BINARY_DIR}/qzx"
+                   $<TARGET_FILE:qzx-copy-tool> ${args})
+  set_tests_properties(window_recovery_${name} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endforeach()
