@@ -345,8 +345,9 @@ def main():
                                        shots_dir, record + ".shots"], cwd=work,
                                       capture_output=True, text=True, timeout=120)
             keys_taken = sum(1 for line in open(record) if " press " in line)
+            copies = sum(1 for line in open(record) if line.split()[2:3] == ["copy"])
             print(f"seed {seed}: window status {status}, replay status {replayed.returncode}, "
-                  f"{keys_taken} presses recorded")
+                  f"{keys_taken} presses and {copies} recovery copies recorded")
             if replayed.stderr:
                 fail(f"the replay said: {replayed.stderr.strip()}")
             if replayed.returncode != status:
