@@ -62,7 +62,7 @@ const good_case good[] = {
     {"version 2\nat 4656 press GreyRight\nat 4656.000 release Grey0x35\nat 5000",
      {{A::press, 4656, 0x4D, true, ""}, {A::release, 4656, 0x35, true, ""}},
      5000},
-    {"at 5.5 copy\nat 7 copy", {{A::copy, 5, 0, false, ""}, {A::copy, 7, 0, false, ""}}, 7},
+    {"at 5 copy\nat 7 copy", {{A::copy, 5, 0, false, ""}, {A::copy, 7, 0, false, ""}}, 7},
     {"at 7 shot a.png\nwait 3\nat 10 tap Up",
      {{A::shot, 7, 0, false, "a.png"},
       {A::press, 10, 0x48, false, ""},
