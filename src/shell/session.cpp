@@ -93,6 +93,15 @@ void session_want_copy(session_state* into) {
   copy_wanted = 1;
 }
 
+void (*session_copy_asked)() = nullptr;
+
+void session_want_copy_soon(session_state* into) {
+  pc::schedule(pc::now() + 1, [into] {
+    session_want_copy(into);
+    if (session_copy_asked) session_copy_asked();
+  });
+}
+
 bool session_copy_taken() {
   bool done = copy_done;
   copy_done = false;
