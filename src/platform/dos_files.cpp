@@ -1,12 +1,7 @@
 // File handles over host files: create, open, read, write, seek, close,
-// delete, rename and attributes, in untranslated bytes. Read-only is the
-// host file's owner write bit, so that it holds even when running as root.
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+// delete, rename and attributes, in untranslated bytes, over the host's
+// calls (host_fs.h).
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
 #include "platform/dos.h"
@@ -68,7 +63,7 @@ int give_handle(int slot, int fd, uint8_t mode, int* handle) {
 
 void disk::reset_files() {
   for (open_file& f : g_files) {
-    if (f.fd >= 0) ::close(f.fd);
+    if (f.fd >= 0) host_fs::close_fd(f.fd);
     f = open_file{};
   }
   g_fault_left = -1;
@@ -88,14 +83,12 @@ int create(const char* path, uint8_t attr, int* handle) {
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (r.root || r.name.empty() || has_wildcard(r.name)) return err_path_not_found;
-  if (r.exists && (r.is_dir || read_only(r.st))) return err_access_denied;
+  if (r.exists && (r.is_dir || r.st.read_only)) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
-  mode_t perm = (attr & attr_read_only) ? 0444 : 0666;
-  int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, perm);
+  int fd = host_fs::create_file(r.host, (attr & attr_read_only) != 0);
   forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
-  if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
   return give_handle(slot, fd, 2, handle);
 }
 
@@ -107,11 +100,10 @@ int open(const char* path, uint8_t mode, int* handle) {
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir) return err_access_denied;
-  if (access != 0 && read_only(r.st)) return err_access_denied;
+  if (access != 0 && r.st.read_only) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
-  static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(r.host.c_str(), flags[access] | O_CLOEXEC);
+  int fd = host_fs::open_file(r.host, access);
   if (fd < 0) return error_of(errno);
   return give_handle(slot, fd, access, handle);
 }
@@ -130,7 +122,7 @@ int read(int handle, void* buf, uint16_t n, uint16_t* got) {
   uint8_t* p = static_cast<uint8_t*>(buf);
   size_t done = 0;
   while (done < n) {
-    ssize_t k = ::read(f->fd, p + done, n - done);
+    long k = host_fs::read_fd(f->fd, p + done, n - done);
     if (k < 0 && errno == EINTR) continue;
     if (k < 0 && done == 0) {
       charge();
@@ -160,9 +152,9 @@ int write(int handle, const void* buf, uint16_t n, uint16_t* written) {
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   size_t done = 0;
   while (done < want) {
-    ssize_t k = ::write(f->fd, p + done, want - done);
+    long k = host_fs::write_fd(f->fd, p + done, want - done);
     if (k < 0 && errno == EINTR) continue;
-    if (k < 0 && done == 0 && errno != ENOSPC && errno != EFBIG && errno != EDQUOT) {
+    if (k < 0 && done == 0 && !host_fs::disk_full(errno)) {
       charge();
       return err_access_denied;
     }
@@ -179,11 +171,10 @@ int seek(int handle, int32_t offset, int whence, uint32_t* position) {
   charge();
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
-  static const int how[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (whence < 0 || whence > 2) return err_invalid_function;
-  off_t at = lseek(f->fd, off_t(offset), how[whence]);
+  int64_t at = host_fs::seek_fd(f->fd, offset, whence);
   if (at < 0) return err_invalid_function;  // before the start of the file
-  *position = at > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(at);
+  *position = at > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(at);
   return ok;
 }
 
@@ -191,13 +182,13 @@ int close(int handle) {
   charge();
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
-  int rc = ::close(f->fd);
+  int rc = host_fs::close_fd(f->fd);
   if (f->mode != 0) {
     g_settling = true;
     g_settled_at = pc::now();
   }
   *f = open_file{};
-  return rc == 0 || errno == EINTR ? ok : err_access_denied;
+  return rc == 0 ? ok : err_access_denied;
 }
 
 int unlink(const char* path) {
@@ -206,9 +197,9 @@ int unlink(const char* path) {
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
-  if (r.is_dir || read_only(r.st)) return err_access_denied;
+  if (r.is_dir || r.st.read_only) return err_access_denied;
   forget_dirs();
-  if (::unlink(r.host.c_str()) != 0) return error_of(errno);
+  if (host_fs::remove_file(r.host) != 0) return error_of(errno);
   return ok;
 }
 
@@ -223,11 +214,11 @@ int rename(const char* from, const char* to) {
   if (b.root || b.name.empty() || has_wildcard(b.name)) return err_path_not_found;
   if (b.exists) {
     if (b.host == a.host) return ok;  // the same file under another spelling
-    if (a.is_dir || b.is_dir || read_only(b.st)) return err_access_denied;
+    if (a.is_dir || b.is_dir || b.st.read_only) return err_access_denied;
   }
   // An existing target keeps its host name, so no case twin appears.
   forget_dirs();
-  if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return error_of(errno);
+  if (host_fs::replace(a.host, b.host) != 0) return error_of(errno);
   return ok;
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "frontend/replay/replay.h"
+#include "platform/host_fs.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 
@@ -26,7 +27,11 @@ bool is_dos_path(const std::string& p) {
 // or a host directory; "" is this build's) and the host: false and a message when it
 // cannot be given to the editor.
 bool begin_with_font_dir(const options& opt, pc::host_hooks* host, std::string* error) {
-  std::string dir = opt.font_dir.empty() ? std::string(QZX_BUILD_FONT_DIR) : opt.font_dir;
+  // A build that names no directory of its own (the Windows zip) has its
+  // interface files beside the program.
+  std::string dir = !opt.font_dir.empty()       ? opt.font_dir
+                    : *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR)
+                                               : dos::host_fs::program_dir();
   session s;
   s.machine.memory_kb = opt.memory_kb;
   s.machine.mode = pc::pacing::virtual_time;

@@ -1,14 +1,10 @@
 #include "frontend/sdl/close.h"
 
-#include <csignal>
+#include <string>
 
 namespace sdl_front {
 
 namespace {
-
-volatile std::sig_atomic_t end_signal = 0;
-
-extern "C" void note_signal(int sig) { end_signal = sig; }
 
 constexpr uint32_t clear = 0x00000000, shade = 0xF0202040, frame = 0xFFFFFFFF,
                    text_colour = 0xFFFFFFFF, raised = 0xFFFFFF55, flat = 0xFF606080,
@@ -17,16 +13,6 @@ constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4
                   sc_q = 0x10, sc_y = 0x15, sc_b = 0x30, sc_n = 0x31;
 
 }  // namespace
-
-void catch_end_signals() {
-  struct sigaction sa {};
-  sa.sa_handler = note_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-}
-
-int pending_end_signal() { return end_signal; }
 
 void quit_question::draw(text_layer& layer) const {
   layer.fill(clear);

@@ -4,12 +4,9 @@
 #pragma once
 
 #include "frontend/sdl/overlay.h"
+#include "frontend/sdl/process.h"
 
 namespace sdl_front {
-
-// SIGINT and SIGTERM only note themselves; the run then ends without asking.
-void catch_end_signals();
-int pending_end_signal();  // 0, or the number of the signal that came
 
 // The window's own question when closing would lose unsaved work.
 class quit_question : public overlay {
