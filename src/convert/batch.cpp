@@ -2,10 +2,6 @@
 // stderr when it is a terminal, a summary at the end.
 #include "convert/batch.h"
 
-#include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -61,25 +57,20 @@ int run_batch(const Options& o) {
       early[k].error = "its output " + outputs[k] + " is also the output of " + o.files[at->second];
     }
   }
-  std::map<std::pair<dev_t, ino_t>, size_t> inputs;
+  std::map<std::pair<uint64_t, uint64_t>, size_t> inputs;
+  std::pair<uint64_t, uint64_t> id;
+  for (size_t k = 0; k < n; k++)
+    if (file_identity(o.files[k], &id)) inputs.emplace(id, k);
   for (size_t k = 0; k < n; k++) {
-    struct stat st {};
-    if (::stat(o.files[k].c_str(), &st) == 0) inputs.emplace(std::pair(st.st_dev, st.st_ino), k);
-  }
-  for (size_t k = 0; k < n; k++) {
-    struct stat st {};
-    if (skip[k] || ::stat(outputs[k].c_str(), &st) != 0) continue;
-    if (auto in = inputs.find({st.st_dev, st.st_ino}); in != inputs.end()) {
+    if (skip[k] || !file_identity(outputs[k], &id)) continue;
+    if (auto in = inputs.find(id); in != inputs.end()) {
       skip[k] = true;
       early[k].error = "its output " + outputs[k] + " is the input " + o.files[in->second];
     }
   }
 
-  // The threads' heaps keep what they free: every conversion needs the same
-  // few buffers again, and giving them back costs more than the conversion.
-  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  bool terminal = ::isatty(2);
+  keep_freed_memory();
+  bool terminal = error_is_terminal();
   std::atomic<size_t> next{0}, done{0}, failed{0};
   auto work = [&] {
     for (size_t k; !stopping() && (k = next++) < n;) {

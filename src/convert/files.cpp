@@ -2,6 +2,7 @@
 #include "convert/files.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -66,6 +67,23 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64_t>* id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+bool error_is_terminal() { return ::isatty(2); }
+
+// glibc gives freed memory back to the system at once above small sizes;
+// every conversion needs the same few buffers again, and giving them back
+// costs more than the conversion.
+void keep_freed_memory() {
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
 }
 
 void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes) {

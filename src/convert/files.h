@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "formats/formats.h"
 
@@ -22,5 +23,13 @@ bool stopping();
 void end_if_stopped();
 // Whether two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+// An existing file's identity (its disk and its number there); false when it
+// does not exist.
+bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64_t>* id);
+// Whether standard error is a terminal that shows the progress line.
+bool error_is_terminal();
+// Lets the threads' heaps keep what they free (where the host's allocator
+// gives memory back eagerly).
+void keep_freed_memory();
 
 }  // namespace convert
