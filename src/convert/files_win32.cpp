@@ -17,9 +17,9 @@ namespace {
 std::string reason() {
   DWORD e = GetLastError();
   wchar_t* text = nullptr;
-  FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                     FORMAT_MESSAGE_IGNORE_INSERTS,
-                 nullptr, e, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, e, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
   std::string out = text ? std::filesystem::path(text).string() : "error " + std::to_string(e);
   LocalFree(text);
   while (!out.empty() && (out.back() == '\n' || out.back() == '\r' || out.back() == '.'))
@@ -88,8 +88,7 @@ bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64
   f.h = open_existing(path);
   BY_HANDLE_FILE_INFORMATION info{};
   if (f.h == INVALID_HANDLE_VALUE || !GetFileInformationByHandle(f.h, &info)) return false;
-  *id = {info.dwVolumeSerialNumber,
-         (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  *id = {info.dwVolumeSerialNumber, (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
   return true;
 }
 
@@ -123,9 +122,9 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   Handle f;
   std::filesystem::path temp;
   for (int attempt = 0; f.h == INVALID_HANDLE_VALUE; attempt++) {
-    temp = path.parent_path() / ("." + path.filename().string() + "." +
-                                 std::to_string(GetCurrentProcessId()) + "." +
-                                 std::to_string(serial++));
+    temp = path.parent_path() /
+           ("." + path.filename().string() + "." + std::to_string(GetCurrentProcessId()) + "." +
+            std::to_string(serial++));
     f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                       nullptr);
     if (f.h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))

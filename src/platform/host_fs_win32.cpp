@@ -172,9 +172,7 @@ int close_fd(int fd) { return _close(fd); }
 
 bool disk_full(int err) { return err == ENOSPC || err == EFBIG; }
 
-int remove_file(const std::string& path) {
-  return DeleteFileW(wpath(path).c_str()) ? 0 : fail();
-}
+int remove_file(const std::string& path) { return DeleteFileW(wpath(path).c_str()) ? 0 : fail(); }
 
 int replace(const std::string& from, const std::string& to) {
   return MoveFileExW(wpath(from).c_str(), wpath(to).c_str(),

@@ -15,6 +15,12 @@ shift 2
 parts=("$@")
 [ ${#parts[@]} -gt 0 ] || parts=(replay convert qzxini window)
 
+# Everything under one virtual X display of its own: wine's services, started
+# with the first program, keep the display they found.
+if [ -z "${QZX_WINE_DISPLAY:-}" ]; then
+  QZX_WINE_DISPLAY=1 exec bash "$root/tests/support/xvfb.sh" bash "$0" "$win" "$native" "${parts[@]}"
+fi
+
 wine="$(command -v wine64 || echo /usr/lib/wine/wine64)"
 [ -x "$wine" ] || { echo "run.sh: wine64 is not installed (scripts/setup.sh --windows)"; exit 1; }
 export WINE="$wine"
@@ -32,9 +38,11 @@ fi
 # programs); stopped at the end.
 # The services wine starts with the first program stay with the server: they
 # are started here, away from the pipes the checks read.
-"$(dirname "$wine")/wineserver" -p
-trap '"$(dirname "$wine")/wineserver" -k 2>/dev/null || true' EXIT
-"$wine" wineboot </dev/null >/dev/null 2>&1
+server="$(dirname "$wine")/wineserver"
+"$server" -w  # the one that made the prefix, if it still runs
+"$server" -p
+trap '"$server" -k 2>/dev/null || true' EXIT
+"$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
 failed=0
 for part in "${parts[@]}"; do
@@ -47,7 +55,7 @@ for part in "${parts[@]}"; do
     convert | qzxini)
       python3 "$here/check.py" "$part" "$win" "$native" || status=$? ;;
     window)
-      bash "$root/tests/support/xvfb.sh" bash "$here/window.sh" "$win" || status=$? ;;
+      bash "$here/window.sh" "$win" || status=$? ;;
     *) echo "run.sh: unknown part $part"; exit 2 ;;
   esac
   if [ "${status:-0}" -ne 0 ]; then

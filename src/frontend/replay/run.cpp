@@ -29,7 +29,7 @@ bool is_dos_path(const std::string& p) {
 bool begin_with_font_dir(const options& opt, pc::host_hooks* host, std::string* error) {
   // A build that names no directory of its own (the Windows zip) has its
   // interface files beside the program.
-  std::string dir = !opt.font_dir.empty()       ? opt.font_dir
+  std::string dir = !opt.font_dir.empty()      ? opt.font_dir
                     : *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR)
                                                : dos::host_fs::program_dir();
   session s;

@@ -74,7 +74,8 @@ void explain_missing_interface() {
 struct startup_log {
   bool on = std::getenv("QZX_STARTUP_LOG") != nullptr;
   void step(const char* what) const {
-    if (on) std::fprintf(stderr, "qzx: %-14s %8.2f ms\n", what, sdl_front::ms_since_process_start());
+    if (on)
+      std::fprintf(stderr, "qzx: %-14s %8.2f ms\n", what, sdl_front::ms_since_process_start());
   }
 };
 

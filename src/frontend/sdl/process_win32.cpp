@@ -19,8 +19,8 @@ volatile LONG end_signal = 0;
 // once this returns from a close: it waits instead, until the editor has
 // ended the run and the process exits.
 BOOL WINAPI note_console_event(DWORD event) {
-  bool closing = event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT ||
-                 event == CTRL_SHUTDOWN_EVENT;
+  bool closing =
+      event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
   InterlockedExchange(&end_signal, closing ? SIGTERM : SIGINT);
   SDL_Event wake{};
   wake.type = SDL_USEREVENT;
