@@ -24,7 +24,7 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "tests", "web"))
+sys.path.insert(0, os.path.join(here, "..", "tests", "frontend", "web"))
 from browser import Browser, Server  # noqa: E402
 
 # Before the page's scripts: every browser frame is logged with its time and

@@ -6,10 +6,14 @@
 #
 # qzx-image is only ever read; the patched editor is the copy `qzx`.
 
-add_executable(mkfont tools/mkfont.cpp tools/mkfont_page.cpp tools/mkfont_sheet.cpp
-                      tools/mkfont_title.cpp tools/mkfont_glyphs.cpp
-                      src/platform/default_palette.cpp)
-target_include_directories(mkfont PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tools)
+# The tools read and write their pictures through the format library.
+add_library(qzx_tool_files STATIC tools/tool_files.cpp)
+target_include_directories(qzx_tool_files PUBLIC ${CMAKE_SOURCE_DIR}/tools)
+target_link_libraries(qzx_tool_files PUBLIC qzx_formats)
+
+add_executable(mkfont tools/mkfont.cpp tools/mkfont_sheet.cpp tools/mkfont_title.cpp
+                      tools/mkfont_glyphs.cpp)
+target_link_libraries(mkfont PRIVATE qzx_tool_files qzx_platform)
 
 set(QZX_FONT_FILES "${QZX_FONT_DIR}/QZX31.FNT" "${QZX_FONT_DIR}/QZX31TIT.FNT")
 add_custom_command(
@@ -24,9 +28,8 @@ add_custom_target(interface_files ALL DEPENDS ${QZX_FONT_FILES})
 
 # A viewer for page image files (fnt_png FILE.FNT OUT.png [demo]); not built
 # by default.
-add_executable(fnt_png EXCLUDE_FROM_ALL tools/fnt_png.cpp tools/mkfont_page.cpp)
-target_include_directories(fnt_png PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(fnt_png PRIVATE PNG::PNG)
+add_executable(fnt_png EXCLUDE_FROM_ALL tools/fnt_png.cpp)
+target_link_libraries(fnt_png PRIVATE qzx_tool_files)
 
 # The installer's build constants, measured from the linked editor.
 add_executable(find_field tools/find_field.cpp)

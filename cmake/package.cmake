@@ -13,9 +13,8 @@ file(GLOB qzx_man_pages CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/docs/man/*.1")
 install(FILES ${qzx_man_pages} DESTINATION share/man/man1)
 
 # The icon in the usual sizes, from the glyph sheet.
-add_executable(mkicon tools/mkicon.cpp tools/mkfont_page.cpp)
-target_include_directories(mkicon PRIVATE ${CMAKE_SOURCE_DIR}/tools)
-target_link_libraries(mkicon PRIVATE PNG::PNG)
+add_executable(mkicon tools/mkicon.cpp)
+target_link_libraries(mkicon PRIVATE qzx_tool_files)
 set(qzx_icons)
 foreach(size 16 22 24 32 48 64 128 256)
   set(icon "${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/qzx.png")

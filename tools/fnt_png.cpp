@@ -1,18 +1,17 @@
 // fnt_png FILE.FNT OUT.png [demo]: shows a page image file as a PNG, 3 times
 // enlarged. With "demo", the file is taken as the glyph sheet and sample text
 // is drawn with it on the interface's faces, as plain and as XOR-ed text.
-#include <png.h>
-
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <optional>
 
-#include "mkfont_page.h"
+#include "formats/formats.h"
+#include "tool_files.h"
 
 namespace {
 
-using mkfont::page;
+using page = formats::Picture;
 
 void draw_text(page& dst, const page& font, const char* text, int x, int y, bool xor_op) {
   static const char marks[] = ".:\\<>[]^!?";
@@ -54,31 +53,13 @@ page demo(const page& font) {
   return pg;
 }
 
-bool write_png(const char* path, const page& pg, int scale) {
-  FILE* f = std::fopen(path, "wb");
-  if (!f) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return false;
-  }
-  png_init_io(png, f);
-  png_set_IHDR(png, info, 320 * scale, 200 * scale, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(3 * 320 * scale);
-  for (int y = 0; y < 200 * scale; y++) {
-    for (int x = 0; x < 320 * scale; x++)
-      for (int c = 0; c < 3; c++)
-        row[3 * x + c] =
-            static_cast<png_byte>(pg.palette[3 * pg.at(x / scale, y / scale) + c] * 255 / 63);
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(f) == 0;
+// The page enlarged `scale` times, with its palette.
+formats::Picture enlarged(const formats::Picture& pg, int scale) {
+  formats::Picture big = formats::blank(pg.width * scale, pg.height * scale);
+  big.palette = pg.palette;
+  for (int y = 0; y < big.height; y++)
+    for (int x = 0; x < big.width; x++) big.at(x, y) = pg.at(x / scale, y / scale);
+  return big;
 }
 
 }  // namespace
@@ -88,11 +69,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fnt_png FILE.FNT OUT.png [demo]\n");
     return 2;
   }
-  page pg;
-  if (!mkfont::read_page_file(argv[1], pg)) {
-    std::fprintf(stderr, "fnt_png: cannot read %s\n", argv[1]);
-    return 1;
-  }
-  if (argc == 4) pg = demo(pg);
-  return write_png(argv[2], pg, 3) ? 0 : 1;
+  std::optional<page> pg = tools::read_page("fnt_png", argv[1]);
+  if (!pg) return 1;
+  if (argc == 4) pg = demo(*pg);
+  return tools::write_file("fnt_png", argv[2], [&] { return formats::write_png(enlarged(*pg, 3)); })
+             ? 0
+             : 1;
 }

@@ -1,7 +1,7 @@
 // The two interface pictures, drawn from the glyphs of mkfont_glyphs.cpp.
 #pragma once
 
-#include "mkfont_page.h"
+#include "formats/formats.h"
 
 namespace mkfont {
 
@@ -11,8 +11,8 @@ constexpr uint8_t glyph_color = 44;
 
 // The glyph sheet: glyphs in the 8x8 cells of rows 0-15, the rest 0, the
 // VGA BIOS default palette.
-page glyph_sheet();
+formats::Picture glyph_sheet();
 // The title picture with a palette of its own.
-page title_picture();
+formats::Picture title_picture();
 
 }  // namespace mkfont

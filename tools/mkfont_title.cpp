@@ -6,6 +6,8 @@
 namespace mkfont {
 namespace {
 
+constexpr int page_w = formats::sheet_width, page_h = formats::sheet_height;
+
 // The title's palette, in ranges.
 constexpr int sky = 0;        // 64 steps of night blue, top to bottom
 constexpr int gold = 64;      // 64 steps of gold, light to dark
@@ -14,13 +16,13 @@ constexpr int white = 129;    // small text
 constexpr int pale = 130;     // the version number
 constexpr int rainbow = 160;  // 64 hues for the colour bar
 
-void set_rgb(page& pg, int i, int r, int g, int b) {
+void set_rgb(formats::Picture& pg, int i, int r, int g, int b) {
   pg.palette[3 * i] = static_cast<uint8_t>(r);
   pg.palette[3 * i + 1] = static_cast<uint8_t>(g);
   pg.palette[3 * i + 2] = static_cast<uint8_t>(b);
 }
 
-void make_palette(page& pg) {
+void make_palette(formats::Picture& pg) {
   for (int i = 0; i < 64; i++) {
     set_rgb(pg, sky + i, i / 8, i / 12, 6 + i / 3);
     set_rgb(pg, gold + i, 63 - i / 3, 60 - i * 2 / 3, 36 - i * 36 / 63);
@@ -38,7 +40,7 @@ void make_palette(page& pg) {
 
 // Draws `text` with each glyph pixel as an s x s block; `color` < 0 shades
 // the blocks with the gold ramp from the text's top to its bottom.
-void draw_big(page& pg, const char* text, int x0, int y0, int s, int color) {
+void draw_big(formats::Picture& pg, const char* text, int x0, int y0, int s, int color) {
   for (int n = 0; text[n]; n++) {
     const glyph* g = find_glyph(text[n]);
     const int cx = x0 + n * 8 * s;
@@ -63,7 +65,7 @@ int text_width(const char* text) {
 }
 
 // One line of plain text, blanks half-width like the interface's own text.
-void draw_line(page& pg, const char* text, int y, int color) {
+void draw_line(formats::Picture& pg, const char* text, int y, int color) {
   int x = (page_w - text_width(text)) / 2;
   char one[2] = {0, 0};
   for (int n = 0; text[n]; n++) {
@@ -79,8 +81,8 @@ void draw_line(page& pg, const char* text, int y, int color) {
 
 }  // namespace
 
-page title_picture() {
-  page pg;
+formats::Picture title_picture() {
+  formats::Picture pg = formats::blank(page_w, page_h);
   make_palette(pg);
   for (int y = 0; y < page_h; y++)
     for (int x = 0; x < page_w; x++) pg.at(x, y) = static_cast<uint8_t>(sky + y * 63 / 199);

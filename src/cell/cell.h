@@ -23,6 +23,10 @@ constexpr int16_t sample_y(int row) { return int16_t(grid_y(row) + 2); }
 void draw_edit_frame();
 void draw_cursor_mark();
 void erase_cursor_mark();
+// The colour-table mark, at the current colour (table_col, table_row) or at
+// the given place. It lives here, not beside choose_table_colour in colour/,
+// because the cell's own tools (pick, edit size) move and redraw it too, and
+// the cell level is below the colour level.
 void draw_table_mark();
 void erase_table_mark();
 void draw_table_mark_at(int16_t col, int16_t row);

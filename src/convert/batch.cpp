@@ -11,6 +11,8 @@
 
 #include "convert/convert.h"
 #include "convert/files.h"
+#include "convert/info.h"
+#include "convert/signals.h"
 
 namespace convert {
 
@@ -22,18 +24,6 @@ void clear_progress() {
   if (progress_shown) std::fputs("\r\033[K", stderr);
 }
 }  // namespace
-
-void report(const std::string& file, const Outcome& outcome) {
-  constexpr size_t most = 8;
-  for (size_t k = 0; k < outcome.warnings.size() && k < most; k++)
-    std::fprintf(stderr, "qzx-convert: %s: warning: %s\n", file.c_str(),
-                 outcome.warnings[k].c_str());
-  if (outcome.warnings.size() > most)
-    std::fprintf(stderr, "qzx-convert: %s: warning: and %zu more warnings\n", file.c_str(),
-                 outcome.warnings.size() - most);
-  if (!outcome.ok)
-    std::fprintf(stderr, "qzx-convert: %s: %s\n", file.c_str(), outcome.error.c_str());
-}
 
 int run_batch(const Options& o) {
   namespace fs = std::filesystem;
@@ -49,7 +39,8 @@ int run_batch(const Options& o) {
   // output replaces an input.
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < n; k++) {
-    outputs[k] = (fs::path(o.dir) / fs::path(o.files[k]).stem()).string() + extension_of(o.to);
+    outputs[k] =
+        (fs::path(o.dir) / fs::path(o.files[k]).stem()).string() + entry(o.to).extensions.front();
     std::string key = fs::path(outputs[k]).filename().string();
     auto [at, fresh] = taken.emplace(key, k);
     if (!fresh) {
@@ -99,19 +90,6 @@ int run_batch(const Options& o) {
   if (failed) std::fprintf(stderr, ", %zu failed", failed.load());
   std::fputs(stopping() ? ", stopped by a signal\n" : "\n", stderr);
   return failed || done.load() < n ? 1 : 0;
-}
-
-int run_info(const Options& o) {
-  int status = 0;
-  for (const std::string& f : o.files) {
-    std::string line;
-    Outcome r = describe_file(f, o, &line);
-    if (r.ok) std::printf("%s\n", line.c_str());
-    std::fflush(stdout);
-    report(f, r);
-    if (!r.ok) status = 1;
-  }
-  return status;
 }
 
 }  // namespace convert

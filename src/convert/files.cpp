@@ -3,13 +3,14 @@
 
 #include <fcntl.h>
 #include <malloc.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+
+#include "convert/signals.h"
 
 namespace convert {
 
@@ -20,15 +21,8 @@ std::string reason() { return std::strerror(errno); }
 // or pipe that never ends.
 constexpr size_t max_input = size_t(256) << 20;
 
-// The signal that asked the program to stop, or 0. A conversion in progress
-// ends without leaving its temporary file; a second signal ends the program
-// at once.
-std::atomic<int> stop_signal{0};
-
-void on_signal(int sig) { stop_signal.store(sig); }
-
 void check_stop() {
-  if (stop_signal.load() != 0) throw formats::Error("interrupted");
+  if (stopping()) throw formats::Error("interrupted");
 }
 
 // A file descriptor closed when it goes out of scope.
@@ -122,30 +116,11 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   int fd = f.fd;
   f.fd = -1;
   if (::close(fd) != 0) fail("cannot write " + out + ": ");
-  if (stop_signal.load() != 0) {
+  if (stopping()) {
     ::unlink(temp.c_str());
     check_stop();
   }
   if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot put " + out + " in place: ");
-}
-
-void stop_on_signals() {
-  for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
-    struct sigaction action {};
-    action.sa_handler = on_signal;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(sig, &action, nullptr);
-  }
-}
-
-bool stopping() { return stop_signal.load() != 0; }
-
-void end_if_stopped() {
-  if (int sig = stop_signal.load()) {
-    ::signal(sig, SIG_DFL);
-    ::raise(sig);
-  }
 }
 
 }  // namespace convert

@@ -15,12 +15,6 @@ formats::Bytes read_file(const std::filesystem::path& path);
 // Writes the bytes to a temporary file in the output's directory and renames
 // it into place; on any failure the output is left as it was.
 void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes);
-// SIGINT, SIGTERM and SIGHUP ask the program to stop: conversions in progress
-// end without leaving a temporary file (a second signal ends it at once).
-void stop_on_signals();
-bool stopping();
-// Ends the program by the signal that asked it to stop, if one did.
-void end_if_stopped();
 // Whether two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // An existing file's identity (its disk and its number there); false when it

@@ -1,14 +1,13 @@
 // Reading inputs and replacing outputs on Windows without ever leaving half a
 // file: the output is written under a name of its own beside it and put in
-// place with one MoveFileExW. Ctrl+C, Ctrl+Break and closing the console ask
-// the program to stop, as the signals do elsewhere.
+// place with one MoveFileExW.
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
-#include <csignal>
-#include <memory>
 
 #include "convert/files.h"
+#include "convert/signals.h"
 
 namespace convert {
 
@@ -29,19 +28,8 @@ std::string reason() {
 
 constexpr size_t max_input = size_t(256) << 20;
 
-std::atomic<int> stop_signal{0};
-
 void check_stop() {
-  if (stop_signal.load() != 0) throw formats::Error("interrupted");
-}
-
-// The first event asks to stop; a second one ends the program at once (the
-// system's own handler). A console closing waits for the exit.
-BOOL WINAPI on_console_event(DWORD event) {
-  if (stop_signal.exchange(SIGINT) != 0) return FALSE;
-  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT)
-    Sleep(INFINITE);
-  return TRUE;
+  if (stopping()) throw formats::Error("interrupted");
 }
 
 struct Handle {
@@ -147,21 +135,12 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
   HANDLE h = f.h;
   f.h = INVALID_HANDLE_VALUE;
   if (!CloseHandle(h)) fail("cannot write " + out + ": ");
-  if (stop_signal.load() != 0) {
+  if (stopping()) {
     DeleteFileW(temp.c_str());
     check_stop();
   }
   if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     fail("cannot put " + out + " in place: ");
-}
-
-void stop_on_signals() { SetConsoleCtrlHandler(on_console_event, TRUE); }
-
-bool stopping() { return stop_signal.load() != 0; }
-
-// Ends as a console program that Ctrl+C ended does.
-void end_if_stopped() {
-  if (stop_signal.load() != 0) ExitProcess(STATUS_CONTROL_C_EXIT);
 }
 
 }  // namespace convert

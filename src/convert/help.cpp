@@ -1,9 +1,22 @@
-// The text of --help.
+// The text of --help; its list of formats comes from the format table.
 #include <cstdio>
+#include <string>
 
 #include "convert/options.h"
 
 namespace convert {
+
+namespace {
+void print_formats() {
+  std::fputs("Formats (by --from/--to NAME, or from the file name):\n", stdout);
+  for (const FormatEntry& e : format_table()) {
+    std::string ext;
+    for (const char* x : e.extensions) ext += (ext.empty() ? "" : " ") + std::string(x);
+    const char* how = e.read && e.write ? "read, write" : e.read ? "read" : "write";
+    std::printf("  %-5s %-11s %-20s %-9s %s\n", e.name, ext.c_str(), e.title, e.group, how);
+  }
+}
+}  // namespace
 
 void print_help() {
   std::fputs(
@@ -12,9 +25,10 @@ void print_help() {
       "       qzx-convert --info FILE...\n"
       "Converts QZX sheets (.qzx, 320x200 .pcx) to and from PNG, GIF, palette files,\n"
       "C source and raw binary. Formats come from the file names or --from/--to.\n"
-      "\n"
-      "Formats: qzx pcx png gif (pictures), pal (raw 6-bit), jasc (JASC-PAL .pal),\n"
-      "         gpl (GIMP) (palettes), c h (C source), bin (raw binary)\n"
+      "\n",
+      stdout);
+  print_formats();
+  std::fputs(
       "\n"
       "  -f, --from FORMAT   format of the input(s)\n"
       "  -t, --to FORMAT     format of the output(s)\n"

@@ -3,13 +3,14 @@
 
 #include "convert/batch.h"
 #include "convert/convert.h"
-#include "convert/files.h"
+#include "convert/info.h"
 #include "convert/options.h"
+#include "convert/signals.h"
 
 int main(int argc, char** argv) {
-  int status = 0;
-  convert::Options o = convert::parse_options(argc, argv, &status);
-  if (status != 0) return status;
+  std::optional<convert::Options> parsed = convert::parse_options(argc, argv);
+  if (!parsed) return 2;
+  const convert::Options& o = *parsed;
   using Mode = convert::Options::Mode;
   switch (o.mode) {
     case Mode::help:

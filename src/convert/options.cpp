@@ -14,25 +14,6 @@ namespace {
 // At most this many conversions at once.
 constexpr int max_jobs = 512;
 
-struct Named {
-  const char* name;
-  Format format;
-  const char* extension;
-  const char* title;
-};
-const Named named[] = {
-    {"qzx", Format::qzx, ".qzx", "page image"},
-    {"pcx", Format::pcx, ".pcx", "PCX"},
-    {"png", Format::png, ".png", "PNG"},
-    {"gif", Format::gif, ".gif", "GIF"},
-    {"pal", Format::pal, ".pal", "raw 6-bit palette"},
-    {"jasc", Format::jasc, ".pal", "JASC palette"},
-    {"gpl", Format::gpl, ".gpl", "GIMP palette"},
-    {"c", Format::c, ".c", "C source"},
-    {"h", Format::h, ".h", "C header"},
-    {"bin", Format::bin, ".bin", "raw binary"},
-};
-
 std::string lower(std::string s) {
   for (char& c : s) c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
   return s;
@@ -93,51 +74,27 @@ void check(Options& o) {
     if (o.to == Format::none)
       throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
   }
-  bool raw = o.to == Format::c || o.to == Format::h || o.to == Format::bin;
-  if ((o.planar || o.mask >= 0) && !raw)
-    throw Usage{"--layout and --mask are for .c, .h and .bin output"};
-  if (!o.name.empty() && !(o.to == Format::c || o.to == Format::h || o.to == Format::gpl))
-    throw Usage{"--name is for .c, .h and .gpl output"};
-  if (!o.name.empty() && o.to != Format::gpl && !formats::valid_symbol(o.name))
+  const FormatEntry& to = entry(o.to);
+  auto refuse_unless = [&](bool given, unsigned flag, const std::string& what) {
+    if (given && !(to.takes & flag))
+      throw Usage{what + " for " + extensions_taking(flag) + " output"};
+  };
+  if (to.takes & palette_only && (o.rect || o.cell_w > 0 || !o.frames.empty()))
+    throw Usage{"a palette output takes no region"};
+  refuse_unless(o.planar || o.mask >= 0, takes_layout, "--layout and --mask are");
+  refuse_unless(!o.name.empty(), takes_name, "--name is");
+  if (!o.name.empty() && !(to.takes & palette_only) && !formats::valid_symbol(o.name))
     throw Usage{"--name '" + o.name + "' is not a C identifier"};
-  bool many = o.cell_w > 0 || !o.frames.empty();
   if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
   if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
   if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
-  if (many && !(raw || o.to == Format::gif || o.to == Format::png))
-    throw Usage{"--cells and --frames are for .gif, .png, .c, .h and .bin output"};
-  if (is_palette(o.to) && (many || o.rect)) throw Usage{"a palette output takes no region"};
+  refuse_unless(o.cell_w > 0, takes_cells, "--cells is");
+  refuse_unless(!o.frames.empty(), takes_frames, "--frames is");
+  refuse_unless(o.rect.has_value(), takes_region, "--rect is");
 }
 }  // namespace
 
-Format format_named(const std::string& name) {
-  for (const Named& n : named)
-    if (name == n.name) return n.format;
-  return Format::none;
-}
-
-Format format_of_path(const std::string& path) {
-  std::string ext = lower(std::filesystem::path(path).extension().string());
-  for (const Named& n : named)
-    if (ext == n.extension) return n.format;  // .pal: raw, the first listed
-  return Format::none;
-}
-
-std::string extension_of(Format f) {
-  for (const Named& n : named)
-    if (n.format == f) return n.extension;
-  return "";
-}
-
-std::string format_title(Format f) {
-  for (const Named& n : named)
-    if (n.format == f) return n.title;
-  return "unknown";
-}
-
-bool is_palette(Format f) { return f == Format::pal || f == Format::jasc || f == Format::gpl; }
-
-Options parse_options(int argc, char** argv, int* status) {
+std::optional<Options> parse_options(int argc, char** argv) {
   enum { rect = 256, cells, count, frames, delay, layout, mask, name, strict, info };
   static const option longs[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
@@ -157,7 +114,6 @@ Options parse_options(int argc, char** argv, int* status) {
                                  {"strict", no_argument, nullptr, strict},
                                  {nullptr, 0, nullptr, 0}};
   Options o;
-  *status = 0;
   opterr = 0;
   optind = 1;
   try {
@@ -229,7 +185,7 @@ Options parse_options(int argc, char** argv, int* status) {
   } catch (const Usage& u) {
     std::fprintf(stderr, "qzx-convert: %s\nTry 'qzx-convert --help' for more information.\n",
                  u.what.c_str());
-    *status = 2;
+    return std::nullopt;
   }
   return o;
 }

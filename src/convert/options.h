@@ -5,19 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "convert/format_table.h"
 #include "formats/formats.h"
 
 namespace convert {
-
-enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin };
-
-// The format a name (qzx, png, jasc, ...) stands for; none if unknown.
-Format format_named(const std::string& name);
-// The format of a path from its extension; none if unknown.
-Format format_of_path(const std::string& path);
-std::string extension_of(Format f);
-std::string format_title(Format f);
-bool is_palette(Format f);
 
 struct Options {
   enum class Mode { convert, batch, info, help, version } mode = Mode::convert;
@@ -36,9 +27,9 @@ struct Options {
   int jobs = 0;  // 0: one per core
 };
 
-// Parses the arguments; on a usage error prints it and returns exit status 2
-// through `status`, otherwise leaves `status` at 0.
-Options parse_options(int argc, char** argv, int* status);
+// Parses and checks the arguments; on a usage error prints it and gives
+// nothing (the program then exits with status 2).
+std::optional<Options> parse_options(int argc, char** argv);
 void print_help();
 
 }  // namespace convert

@@ -34,16 +34,16 @@ bool read_bytes(int handle, void* data, uint16_t n) {
 // The temporary names tried, in the target's directory.
 static const int temp_names = 100;
 
-int16_t begin_replace(const char* name, replacement* r) {
+bool begin_replace(const char* name, replacement* r) {
   size_t length = strlen(name);
-  if (length >= sizeof r->target) return file_not_opened;
+  if (length >= sizeof r->target) return false;
   memcpy(r->target, name, length + 1);
   r->handle = -1;
 
   uint8_t attr = 0;
   if (dos::get_attributes(name, &attr) == dos::ok &&
       (attr & (dos::attr_read_only | dos::attr_directory)))
-    return file_not_opened;
+    return false;
 
   size_t dir = length;
   while (dir > 0 && name[dir - 1] != '\\' && name[dir - 1] != '/' && name[dir - 1] != ':') dir--;
@@ -51,11 +51,11 @@ int16_t begin_replace(const char* name, replacement* r) {
     snprintf(r->temp, sizeof r->temp, "%.*sQZXTMP%02d.$$$", int(dir), name, k);
     uint8_t unused;
     if (dos::get_attributes(r->temp, &unused) == dos::ok) continue;  // taken
-    if (dos::create(r->temp, 0, &r->handle) == dos::ok) return file_done;
+    if (dos::create(r->temp, 0, &r->handle) == dos::ok) return true;
     r->handle = -1;
-    return file_not_opened;
+    return false;
   }
-  return file_not_opened;
+  return false;
 }
 
 void abandon_replace(replacement* r) {

@@ -22,15 +22,15 @@ struct replacement {
   char target[256];
   char temp[272];
 };
-// file_done with the temporary file open for writing; file_not_opened when
-// the target may not be replaced (read-only, a directory) or no temporary
-// file can be created.
-int16_t begin_replace(const char* name, replacement* r);
+// True with the temporary file open for writing; false when the target may
+// not be replaced (read-only, a directory) or no temporary file can be
+// created.
+bool begin_replace(const char* name, replacement* r);
 // Close and remove the temporary file; the target stays as it was.
 void abandon_replace(replacement* r);
 // Close and put the file in place: file_done, `close_failed` when the close
-// fails, file_not_opened when the target cannot be replaced. On failure
-// nothing is left behind.
+// fails, file_not_opened when the target cannot be replaced (the values of
+// every family of statuses). On failure nothing is left behind.
 int16_t finish_replace(replacement* r, int16_t close_failed);
 
 void pcx_reset();

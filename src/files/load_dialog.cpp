@@ -206,8 +206,11 @@ static browse_end browse(browser* b, int* chosen) {
 static int16_t load_entry(int16_t format, const list_entry& e) {
   char name[sizeof e.name];
   memcpy(name, e.name, sizeof name);
-  int16_t status = format == format_pcx ? read_pcx(join_path(name, ".pcx"), sheet_page, op_copy)
-                                        : read_page_file(join_path(name, ".qzx"), sheet_page);
+  int16_t status;
+  if (format == format_pcx)
+    status = read_pcx(join_path(name, ".pcx"), sheet_page, op_copy);
+  else
+    status = read_page_file(join_path(name, ".qzx"), sheet_page);
   if (status != file_done)
     error_panel("[ file load error ]", 92);
   else

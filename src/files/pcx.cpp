@@ -1,3 +1,4 @@
+// Twin of src/formats/pcx.cpp (qzx-convert's); tests/convert/roundtrip.py ties them.
 // PCX import and export: 320x200, 8 bits per pixel, one plane, run-length
 // encoded rows, a 256-colour palette after the 0x0C marker.
 #include <cstring>
@@ -59,8 +60,8 @@ static bool put_byte(uint8_t b) {
   return true;
 }
 
-// The image data of one row; file_done or the status of the write that failed.
-static int16_t encode_row(const uint8_t* row) {
+// The image data of one row; pcx_written or the status of the write that failed.
+static pcx_write_status encode_row(const uint8_t* row) {
   int x = 0;
   while (x < 320) {
     uint8_t c = row[x];
@@ -73,13 +74,13 @@ static int16_t encode_row(const uint8_t* row) {
     }
     x += n;
   }
-  return file_done;
+  return pcx_written;
 }
 
-int16_t write_pcx(const char* name, int16_t page) {
+pcx_write_status write_pcx(const char* name, int16_t page) {
   fill_header();
   replacement file;
-  if (begin_replace(name, &file) != file_done) return file_not_opened;
+  if (!begin_replace(name, &file)) return pcx_not_created;
   if (!write_bytes(file.handle, pcx.header, sizeof pcx.header)) {
     abandon_replace(&file);
     return pcx_header_failed;
@@ -87,16 +88,16 @@ int16_t write_pcx(const char* name, int16_t page) {
   int16_t entry_page = draw_page;
   select_draw_page(page);
   work_buffer row = get_buffer(320);
-  int16_t status = row.data ? file_done : pcx_header_failed;
+  pcx_write_status status = row.data ? pcx_written : pcx_header_failed;
   pcx.out.handle = file.handle;
   pcx.out.used = 0;
-  for (int16_t y = 0; status == file_done && y < 200; y++) {
+  for (int16_t y = 0; status == pcx_written && y < 200; y++) {
     for (int16_t x = 0; x < 320; x++) row.data[x] = uint8_t(get_pixel(x, y));
     status = encode_row(row.data);
   }
   release_buffer(&row);
-  if (status == file_done && (!put_byte(0x0C) || !flush_out())) status = pcx_run_failed;
-  if (status == file_done) {
+  if (status == pcx_written && (!put_byte(0x0C) || !flush_out())) status = pcx_run_failed;
+  if (status == pcx_written) {
     work_buffer palette = get_buffer(palette_bytes);
     if (!palette.data) {
       status = pcx_run_failed;
@@ -108,8 +109,8 @@ int16_t write_pcx(const char* name, int16_t page) {
     }
   }
   pcx.out.used = 0;
-  if (status == file_done)
-    status = finish_replace(&file, pcx_palette_failed);
+  if (status == pcx_written)
+    status = pcx_write_status(finish_replace(&file, pcx_palette_failed));
   else
     abandon_replace(&file);
   select_draw_page(entry_page);
@@ -131,8 +132,8 @@ static bool get_byte(uint8_t* b) {
 }
 
 // Header and palette; the file is left at the start of the image data.
-static int16_t read_head(int handle) {
-  if (!read_bytes(handle, pcx.header, sizeof pcx.header)) return pcx_header_failed;
+static pcx_read_status read_head(int handle) {
+  if (!read_bytes(handle, pcx.header, sizeof pcx.header)) return pcx_header_short;
   // A 24-bit file has 8 bits per pixel in each of 3 planes: refused too, so
   // that its image data is never taken for palette indices.
   if (pcx.header[3] != 8 || pcx.header[2] != 1 || pcx.header[65] != 1) return pcx_not_8bit;
@@ -152,11 +153,11 @@ static int16_t read_head(int handle) {
   for (uint16_t k = 0; k < palette_bytes; k++) palette.data[k] = uint8_t(palette.data[k] >> 2);
   load_palette(palette.data);
   release_buffer(&palette);
-  return file_done;
+  return pcx_read_done;
 }
 
 // Every row is 320 pixels; a run that reaches past a row's end is cut there.
-static int16_t decode_image(int16_t op) {
+static pcx_read_status decode_image(int16_t op) {
   int16_t x = 0, y = 0;
   while (y < 200) {
     uint8_t b;
@@ -179,14 +180,14 @@ static int16_t decode_image(int16_t op) {
       y++;
     }
   }
-  return file_done;
+  return pcx_read_done;
 }
 
-int16_t read_pcx(const char* name, int16_t page, int16_t op) {
+pcx_read_status read_pcx(const char* name, int16_t page, int16_t op) {
   int handle;
-  if (dos::open(name, 0, &handle) != dos::ok) return file_not_opened;
-  int16_t status = read_head(handle);
-  if (status == file_done) {
+  if (dos::open(name, 0, &handle) != dos::ok) return pcx_not_opened;
+  pcx_read_status status = read_head(handle);
+  if (status == pcx_read_done) {
     int16_t entry_page = draw_page;
     select_draw_page(page);
     pcx.in.handle = handle;

@@ -41,6 +41,7 @@ struct Picture {
   int palette_entries = 256;  // entries the file gave
 
   uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
+  uint8_t& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 Picture blank(int width, int height);

@@ -1,3 +1,4 @@
+// Twin of src/files/page_file.cpp (the editor's); tests/convert/roundtrip.py ties them.
 // The editor's page image file: a 12-byte magic, the 6-bit palette and the
 // four 16,000-byte planes of a 320x200 page (plane p holds the columns x with
 // x mod 4 = p).

@@ -1,3 +1,4 @@
+// Twin of src/files/pcx.cpp (the editor's); tests/convert/roundtrip.py ties them.
 // PCX with 8 bits in one plane: a 128-byte header, run-length encoded rows
 // and a 256-colour palette after the byte 0x0C at the end of the file.
 #include <algorithm>

@@ -1,5 +1,7 @@
-// The VGA's ports and register indices, by name: the VGA model decodes them,
-// the graphics routines write them.
+// The VGA's ports and register indices, by name: the graphics routines write
+// them and the VGA model keeps its registers by these indices. The model's
+// port switch (vga_ports.cpp) lists every port by its number, as a data sheet
+// does, the ones without a name here included.
 #pragma once
 
 #include <cstdint>

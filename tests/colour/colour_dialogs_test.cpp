@@ -6,7 +6,7 @@
 #include "colour/colour.h"
 #include "sheet/sheet.h"
 #include "shell/main_screen.h"
-#include "tools_fixture.h"
+#include "support/tools_fixture.h"
 
 using namespace tools;
 

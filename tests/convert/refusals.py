@@ -134,6 +134,13 @@ def part_refusals(tool, _replay, top):
     if status != 0 or "PCX 8-bit, 320x200, 256 palette entries" not in text or \
             "JASC palette, 2 entries" not in text:
         fail(f"--info: status {status}, {text!r}")
+    # --help lists every format of the table, with its extension.
+    status, text, _ = run(tool, "--help")
+    for name, ext in (("qzx", ".qzx"), ("pcx", ".pcx"), ("png", ".png"), ("gif", ".gif"),
+                      ("pal", ".pal"), ("jasc", ".pal"), ("gpl", ".gpl"), ("c", ".c"),
+                      ("h", ".h"), ("bin", ".bin")):
+        if not any(line.split()[:2] == [name, ext] for line in text.splitlines() if line.strip()):
+            fail(f"--help does not list the format {name} ({ext})")
     for flag, want in (("--help", "Usage: qzx-convert"), ("--version", "qzx-convert ")):
         status, text, _ = run(tool, flag)
         if status != 0 or not text.startswith(want):

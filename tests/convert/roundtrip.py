@@ -1,5 +1,7 @@
-"""The exact round trips as a table; the .pcx against the editor's own save
-(qzx-replay loads the sheet and saves it as .pcx)."""
+"""The exact round trips as a table; the .pcx and .qzx against the editor's
+own saves (qzx-replay loads the sheet and saves it as .pcx and as .qzx under
+another name). This ties the twin codecs: src/files/page_file.cpp and pcx.cpp
+in the editor, src/formats/page_file.cpp and pcx.cpp in the converter."""
 
 import os
 import subprocess
@@ -7,25 +9,31 @@ import subprocess
 from common import convert_ok, fail, qzx_bytes, read, sample_sheet, write
 
 
-def editor_pcx(replay, qzx_data, top):
-    """The .pcx the editor's own save writes for the sheet in qzx_data."""
+def editor_saves(replay, qzx_data, top):
+    """The .pcx and the .qzx the editor's own saves write for the sheet in
+    qzx_data, or (None, None)."""
     import scenario
     work = os.path.join(top, "editor")
     os.mkdir(work)
     write(os.path.join(work, scenario.FILE + ".qzx"), qzx_data)
+    steps = scenario.second_run()
+    leave = steps.index(("tap", "Esc"))
+    # After the .pcx, a .qzx: the loaded name with a 2 added, Enter on ".qzx".
+    steps[leave:leave] = [("tap", "S"), ("wait", 300), ("type", "2"), ("tap", "Enter"),
+                          ("wait", 300), ("tap", "Enter"), ("wait", 1000)]
     script = os.path.join(top, "script.txt")
     with open(script, "w") as f:
-        f.write(scenario.replay_script(scenario.second_run(), top))
+        f.write(scenario.replay_script(steps, top))
     status = subprocess.run([replay, script], cwd=work, stdout=subprocess.DEVNULL,
                             timeout=100).returncode
     if status != 0:
         fail(f"qzx-replay: status {status}")
-        return None
-    for entry in os.listdir(work):
-        if entry.lower() == scenario.FILE + ".pcx":
-            return read(os.path.join(work, entry))
-    fail(f"the editor wrote no .pcx: {os.listdir(work)}")
-    return None
+        return None, None
+    saved = {entry.lower(): read(os.path.join(work, entry)) for entry in os.listdir(work)}
+    pcx, qzx = saved.get(scenario.FILE + ".pcx"), saved.get(scenario.FILE + "2.qzx")
+    if pcx is None or qzx is None:
+        fail(f"the editor did not write both files: {os.listdir(work)}")
+    return pcx, qzx
 
 
 def part_roundtrip(tool, replay, top):
@@ -45,9 +53,10 @@ def part_roundtrip(tool, replay, top):
     row(".qzx -> .png -> .qzx byte-identical", read(p("a.qzx")) == read(sheet))
 
     convert_ok(tool, sheet, p("ours.pcx"))
-    theirs = editor_pcx(replay, read(sheet), top)
+    theirs, editor_qzx = editor_saves(replay, read(sheet), top)
     row(".qzx -> .pcx identical to the editor's S", theirs is not None and
         read(p("ours.pcx")) == theirs)
+    row(".qzx loaded and saved by the editor byte-identical", editor_qzx == read(sheet))
 
     if theirs is not None:
         write(p("editor.pcx"), theirs)

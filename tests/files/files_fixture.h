@@ -1,6 +1,6 @@
 // Shared set-up for the file tests: a booted editor in a fresh host
-// directory, pictures and palettes with distinct values, snapshots, and
-// running modal dialogs with scheduled keys.
+// directory, pictures and palettes with distinct values, snapshots and
+// memory holds.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -58,13 +58,6 @@ struct FilesTest : ::testing::Test {
   void TearDown() override { dir.reset(); }
   std::string host(const std::string& name) const { return dir->path + "/" + name; }
 };
-
-// Runs a modal routine with keys scheduled from now; fails instead of
-// hanging if it has not returned a minute of virtual time after the keys.
-template <typename F>
-void with_keys(const std::string& lines, F&& routine) {
-  harness::run_with_keys(lines, routine, "the dialog");
-}
 
 // Holds all free DOS memory but one block of exactly `paragraphs`, until it
 // goes.

@@ -151,7 +151,7 @@ TEST_F(LoadDialog, LoadsTheChosenFile) {
   for (auto& c : cases) {
     SCOPED_TRACE(c.host_name);
     for (auto& e : std::filesystem::directory_iterator(dir->path)) std::filesystem::remove(e);
-    ASSERT_EQ(c.pcx ? write_pcx("T.PCX", 2) : write_page_file("T.QZX", 2), 0);
+    ASSERT_EQ(c.pcx ? int16_t(write_pcx("T.PCX", 2)) : int16_t(write_page_file("T.QZX", 2)), 0);
     std::filesystem::rename(host(c.pcx ? "T.PCX" : "T.QZX"), host(c.host_name));
     const std::vector<entry> list = dos_listing(c.pcx ? "*.pcx" : "*.qzx");
     ASSERT_EQ(list.size(), 2u);  // ".." and the file, under its short name

@@ -74,7 +74,8 @@ TEST_F(SaveDialog, SavesTheSheetInTheChosenFormat) {
     EXPECT_TRUE(harness::same_page(snapshot(1), sheet));
     ASSERT_EQ(files_in_dir(), 1);
     fill_page(2, 0);
-    EXPECT_EQ(c.pcx ? read_pcx(c.file, 2, op_copy) : read_page_file(c.file, 2), 0);
+    EXPECT_EQ(c.pcx ? int16_t(read_pcx(c.file, 2, op_copy)) : int16_t(read_page_file(c.file, 2)),
+              0);
     EXPECT_TRUE(harness::same_page(snapshot(2), sheet));
 
     // While the name was typed the free space stood right-aligned.

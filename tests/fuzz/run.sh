@@ -9,9 +9,14 @@ root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
+editor_targets="read_pcx read_page_file"
+convert_targets="read_png read_palette read_sheet"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQZX_TESTS=OFF -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
-cmake --build "$build" -j"$(nproc)" --target qzx_shell qzx_formats >/dev/null
+  -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
+  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
+targets=$(for target in $editor_targets $convert_targets; do printf '%s_fuzz ' "$target"; done)
+# shellcheck disable=SC2086  # one word per target
+cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
@@ -47,13 +52,11 @@ open(d + "/read_palette/gimp.gpl", "w").write("GIMP Palette\nName: t\nColumns: 4
 PY
 
 status=0
-# fuzz TARGET SECONDS LIBRARIES...: builds tests/fuzz/TARGET_fuzz.cpp and runs it.
+# fuzz TARGET SECONDS: runs the built TARGET_fuzz (tests/fuzz/TARGET_fuzz.cpp,
+# cmake/fuzz.cmake).
 fuzz() {
   local target=$1 time=$2
-  shift 2
   local exe=$build/${target}_fuzz corpus=$build/corpus/$target
-  clang++ -std=c++20 -g -O1 -fsanitize=fuzzer $san -I"$root/src" \
-    "$root/tests/fuzz/${target}_fuzz.cpp" "$@" -o "$exe"
   mkdir -p "$corpus"
   echo "fuzzing $target for $time s"
   if ! (cd "$build" && "$exe" -max_total_time="$time" -max_len=66000 -timeout=30 \
@@ -63,16 +66,11 @@ fuzz() {
     status=1
   fi
 }
-libs=""
-for level in shell sheet files colour cell base graphics platform; do
-  libs="$libs $build/libqzx_$level.a"
-done
-for target in read_pcx read_page_file; do
-  # shellcheck disable=SC2086  # the library paths are words of their own
-  fuzz $target "$seconds" -Wl,--start-group $libs -Wl,--end-group
+for target in $editor_targets; do
+  fuzz $target "$seconds"
 done
 # qzx-convert's readers, linked with its format library alone.
-for target in read_png read_palette read_sheet; do
-  fuzz $target $((seconds * 2 / 3)) "$build/libqzx_formats.a" -lpng -lgif -lz
+for target in $convert_targets; do
+  fuzz $target $((seconds * 2 / 3))
 done
 exit $status

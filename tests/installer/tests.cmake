@@ -1,9 +1,9 @@
-# The installer tests run the built qzxini, find_field and the generated
-# interface files; they need those built first.
+# The installer tests run the built qzxini, find_field, mkicon and the
+# generated interface files and icons; they need those built first.
 if(TARGET test_installer)
   target_sources(test_installer PRIVATE ${CMAKE_CURRENT_LIST_DIR}/process.cpp)
   target_include_directories(test_installer PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
-  add_dependencies(test_installer qzxini find_field interface_files qzx_patched)
+  add_dependencies(test_installer qzxini find_field interface_files qzx_patched mkicon icons)
 endif()
 
 # cmake --install into a fresh prefix, and the installed editor started from

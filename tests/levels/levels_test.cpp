@@ -1,12 +1,13 @@
 // The levels of the sources, as the table in docs/design.md gives them: every
 // quoted include of a file under src/ or tools/ must name a file of its own
 // level or of one that level may use. A wrong one is reported as
-// `file:line: from -> to`.
+// `file:line: from -> to`. And the test folders mirror the source folders.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -95,12 +96,19 @@ const level* level_of(const std::vector<level>& levels, const std::string& path)
   return found;
 }
 
-// Every include that points up or sideways under `root`, as
-// "file:line: from -> to". Includes are resolved next to the including file
-// first, then from src/; one that names no level's file (a system or
+// One include of a level's file: where it stands and which level it names.
+struct include_edge {
+  std::string place;  // "file:line"
+  const level* from;  // nullptr: the file is in no level
+  const level* to;
+};
+
+// Every include under `root` of a file of another level. Includes are
+// resolved next to the including file first, then from src/ and tools/ (the
+// build's include folders); one that names no level's file (a system or
 // generated header) is not a level's business.
-std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
-  std::vector<std::string> wrong;
+std::vector<include_edge> include_edges(const fs::path& root, const std::vector<level>& levels) {
+  std::vector<include_edge> edges;
   std::vector<fs::path> files;
   for (const char* top : {"src", "tools"}) {
     if (!fs::is_directory(root / top)) continue;
@@ -120,15 +128,86 @@ std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<
       if (name.empty()) continue;
       fs::path target = file.parent_path() / name;
       if (!fs::exists(target)) target = root / "src" / name;
+      if (!fs::exists(target)) target = root / "tools" / name;
       if (!fs::exists(target)) continue;
       const level* to =
           level_of(levels, fs::relative(target, root).lexically_normal().generic_string());
-      if (to == nullptr || to == from) continue;
-      if (from == nullptr || from->uses.count(to->name) == 0)
-        wrong.push_back(rel + ":" + std::to_string(n) + ": " + (from ? from->name : "?") + " -> " +
-                        to->name);
+      if (to != nullptr && to != from) edges.push_back({rel + ":" + std::to_string(n), from, to});
     }
   }
+  return edges;
+}
+
+// Every include that points up or sideways, as "file:line: from -> to".
+std::vector<std::string> wrong_includes(const fs::path& root, const std::vector<level>& levels) {
+  std::vector<std::string> wrong;
+  for (const include_edge& e : include_edges(root, levels))
+    if (e.from == nullptr || e.from->uses.count(e.to->name) == 0)
+      wrong.push_back(e.place + ": " + (e.from ? e.from->name : "?") + " -> " + e.to->name);
+  return wrong;
+}
+
+// Every level the table lets a level use that none of its files includes, as
+// "level: used".
+std::vector<std::string> unused_uses(const fs::path& root, const std::vector<level>& levels) {
+  std::set<std::pair<std::string, std::string>> used;
+  for (const include_edge& e : include_edges(root, levels))
+    if (e.from != nullptr) used.insert({e.from->name, e.to->name});
+  std::vector<std::string> unused;
+  for (const level& l : levels)
+    for (const std::string& u : l.uses)
+      if (used.count({l.name, u}) == 0) unused.push_back(l.name + ": " + u);
+  return unused;
+}
+
+// The editor's levels as the build makes them: every call
+// `qzx_level(qzx_NAME sources... USES qzx_A qzx_B)` in `cmake_lists`, as
+// NAME -> {A, B}.
+std::map<std::string, std::set<std::string>> built_levels(const fs::path& cmake_lists) {
+  std::ifstream in(cmake_lists);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::map<std::string, std::set<std::string>> built;
+  const std::string call = "\nqzx_level(";
+  for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    std::stringstream words(text.substr(at + call.size(), text.find(')', at) - at - call.size()));
+    std::string name, word;
+    words >> name;
+    std::set<std::string>* uses = nullptr;
+    while (words >> word)
+      if (word == "USES")
+        uses = &built[name.substr(4)];
+      else if (uses != nullptr)
+        uses->insert(word.substr(4));
+    built[name.substr(4)];
+  }
+  return built;
+}
+
+// Folders of tests/ that test the whole program or serve the other folders,
+// and so mirror no source folder (docs/design.md, "Layout").
+const std::set<std::string> not_mirrors = {"differential", "e2e", "fuzz", "levels", "support"};
+
+// Every folder of `root`/tests holding files whose path under tests/ is no
+// folder under src/ (tests/cell/ must have src/cell/), as "tests/path".
+std::vector<std::string> folders_without_source(const fs::path& root) {
+  std::vector<std::string> wrong;
+  const fs::path tests = root / "tests";
+  for (auto e = fs::recursive_directory_iterator(tests); e != fs::recursive_directory_iterator();
+       ++e) {
+    if (!e->is_directory()) continue;
+    const fs::path rel = fs::relative(e->path(), tests);
+    if (not_mirrors.count(rel.begin()->string()) != 0) {
+      e.disable_recursion_pending();
+      continue;
+    }
+    const auto files = fs::directory_iterator(e->path());
+    const bool holds_files =
+        std::any_of(fs::begin(files), fs::end(files),
+                    [](const fs::directory_entry& f) { return f.is_regular_file(); });
+    if (holds_files && !fs::is_directory(root / "src" / rel))
+      wrong.push_back("tests/" + rel.generic_string());
+  }
+  std::sort(wrong.begin(), wrong.end());
   return wrong;
 }
 
@@ -138,20 +217,42 @@ std::string joined(const std::vector<std::string>& lines) {
   return s;
 }
 
-TEST(Levels, EveryIncludePointsDownwards) {
+// The tree and its level table in docs/design.md.
+class Levels : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    levels = read_levels(root / "docs/design.md", &error);
+    ASSERT_TRUE(error.empty()) << error;
+  }
   const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+  std::vector<level> levels;
+};
+
+TEST_F(Levels, EveryIncludePointsDownwards) {
   const std::vector<std::string> wrong = wrong_includes(root, levels);
   EXPECT_TRUE(wrong.empty()) << joined(wrong);
 }
 
-TEST(Levels, EverySourceFolderHasALevel) {
-  const fs::path root = QZX_SOURCE_DIR;
-  std::string error;
-  const std::vector<level> levels = read_levels(root / "docs/design.md", &error);
-  ASSERT_TRUE(error.empty()) << error;
+TEST_F(Levels, EveryUseInTheTableIsAnInclude) {
+  const std::vector<std::string> unused = unused_uses(root, levels);
+  EXPECT_TRUE(unused.empty()) << "levels in \"may use\" that no file of the level includes:\n"
+                              << joined(unused);
+}
+
+// Each level of the editor is a library linked to exactly the levels it uses.
+TEST_F(Levels, EachLibraryLinksTheLevelsItUses) {
+  const std::map<std::string, std::set<std::string>> built = built_levels(root / "CMakeLists.txt");
+  EXPECT_EQ(built.size(), 8u);  // platform to shell
+  for (const auto& [name, links] : built) {
+    const auto l =
+        std::find_if(levels.begin(), levels.end(), [&](const level& x) { return x.name == name; });
+    ASSERT_NE(l, levels.end()) << "qzx_" << name << " is no level of docs/design.md";
+    EXPECT_EQ(links, l->uses) << "qzx_" << name;
+  }
+}
+
+TEST_F(Levels, EverySourceFolderHasALevel) {
   for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
     if (!e.is_regular_file()) continue;
     const std::string rel = fs::relative(e.path(), root).generic_string();
@@ -159,17 +260,33 @@ TEST(Levels, EverySourceFolderHasALevel) {
   }
 }
 
+TEST_F(Levels, EveryTestFolderHasItsSourceFolder) {
+  const std::vector<std::string> wrong = folders_without_source(root);
+  EXPECT_TRUE(wrong.empty()) << "test folders without a source folder of the same path:\n"
+                             << joined(wrong);
+}
+
 // The fixture's own table and tree: one include up, one sideways, the rest
-// allowed (same level, a level below, a header outside every level).
-TEST(Levels, AWrongIncludeIsReportedWithItsPlace) {
-  const fs::path root = fs::path(QZX_SOURCE_DIR) / "tests/levels/fixture";
+// allowed (same level, a level below, a header outside every level); high
+// may use side but includes none of it.
+TEST_F(Levels, AWrongIncludeIsReportedWithItsPlace) {
+  const fs::path fixture = root / "tests/levels/fixture";
   std::string error;
-  const std::vector<level> levels = read_levels(root / "levels.md", &error);
+  const std::vector<level> table = read_levels(fixture / "levels.md", &error);
   ASSERT_TRUE(error.empty()) << error;
-  ASSERT_EQ(levels.size(), 4u);
-  EXPECT_EQ(joined(wrong_includes(root, levels)),
+  ASSERT_EQ(table.size(), 4u);
+  EXPECT_EQ(joined(wrong_includes(fixture, table)),
             "src/low/wrong.cpp:2: low -> high\n"
             "src/side/wrong.cpp:3: side -> mid\n");
+  EXPECT_EQ(joined(unused_uses(fixture, table)), "high: side\n");
+}
+
+// The fixture's tests/: low/ and mid/deep/ mirror source folders, support/
+// need not, stray/ and mid/stray/ have none.
+TEST_F(Levels, ATestFolderWithoutItsSourceFolderIsReported) {
+  EXPECT_EQ(joined(folders_without_source(root / "tests/levels/fixture")),
+            "tests/mid/stray\n"
+            "tests/stray\n");
 }
 
 }  // namespace

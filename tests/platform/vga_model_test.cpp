@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "formats/formats.h"
 #include "platform/default_palette.h"
 #include "platform/devices.h"
 #include "platform/machine.h"
@@ -239,6 +240,29 @@ TEST_F(VgaModel, ScanOutFromTheStartAddressThroughPelMaskAndDac) {
   pc::vga_set_mode(0x03);
   pc::scan_out(rgb.data());
   for (uint32_t c : rgb) ASSERT_EQ(c, 0u);
+}
+
+// The screen shows a 6-bit DAC value as the format library's colour rule
+// makes it 8-bit, so that PNG shots, qzx-convert's files and the icon show
+// the colours of the screen (32 is 130, not 129 as v * 255 / 63 makes it).
+TEST_F(VgaModel, ScanOutShowsEverySixBitValueByTheFormatsColourRule) {
+  pc::outport(0x3D4, 0x0014);  // byte addressing
+  for (uint16_t x = 0; x < 64; x++) {
+    seq(2, uint8_t(1 << (x & 3)));
+    pc::vga_write(x / 4, uint8_t(x));
+  }
+  seq(2, 0x0F);
+  pc::outportb(0x3C8, 0);
+  for (int v = 0; v < 64; v++)
+    for (int c : {v, 63 - v, v}) pc::outportb(0x3C9, uint8_t(c));
+  std::vector<uint32_t> rgb(320 * 200);
+  pc::scan_out(rgb.data());
+  for (uint8_t v = 0; v < 64; v++) {
+    const uint32_t want = uint32_t(formats::to_eight(v)) << 16 |
+                          uint32_t(formats::to_eight(uint8_t(63 - v))) << 8 | formats::to_eight(v);
+    ASSERT_EQ(rgb[v], want) << "6-bit value " << int(v);
+  }
+  EXPECT_EQ(rgb[32] >> 16, 130u);
 }
 
 }  // namespace

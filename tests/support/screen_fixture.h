@@ -116,11 +116,13 @@ inline void set_cell(int x, int y, int colour) {
   put_pixel(int16_t(182 + x), int16_t(4 + y), int16_t(colour), op_copy);
 }
 
-// Runs a routine that reads keys, with keys scheduled from now; fails
-// instead of hanging when it does not return within a minute of virtual time.
+// Runs a routine that reads keys, with keys scheduled from now (or from just
+// after `after`); fails instead of hanging when it does not return within a
+// minute of virtual time after them.
 template <typename F>
-void with_keys(const std::string& lines, F&& routine) {
-  harness::run_with_keys(lines, routine);
+void with_keys(const std::string& lines, F&& routine, pc::ns_t after = 0) {
+  uint32_t delay_ms = after > pc::now() ? uint32_t((after - pc::now()) / 1'000'000 + 1) : 0;
+  harness::run_with_keys(lines, routine, "the routine", delay_ms);
 }
 
 // Collects the editor's standard output and the speaker's changes.

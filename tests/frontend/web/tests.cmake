@@ -9,7 +9,7 @@ if(TARGET web)
   set_tests_properties(web_typical_work PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)
 endif()
 
-# The key table is plain C++: its test (test_web) builds it natively.
-if(TARGET test_web)
-  target_sources(test_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
+# The key table is plain C++: its test (test_frontend_web) builds it natively.
+if(TARGET test_frontend_web)
+  target_sources(test_frontend_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
 endif()

@@ -17,7 +17,7 @@ import tempfile
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(here, "..", "e2e"))
+sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 sys.path.insert(0, here)
 import scenario  # noqa: E402
 from typical_work import find_file, run_replay  # noqa: E402
