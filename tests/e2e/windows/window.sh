@@ -45,7 +45,7 @@ sleep 1
 w=$(xdotool search --name '^QZX$' 2>/dev/null | tail -n1)
 xdotool windowfocus --sync "$w" 2>/dev/null || true
 
-close_request() { python3 "$here/../frontend/sdl/close_request.py" "$w" || fail "no close request sent"; }
+close_request() { python3 "$here/../../frontend/sdl/close_request.py" "$w" || fail "no close request sent"; }
 still_running() { sleep 1; running || fail "$1"; }
 
 xdotool key space

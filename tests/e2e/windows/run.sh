@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Windows build under wine64, beside the native build:
-#   tests/windows/run.sh WINDOWS_DIR NATIVE_BUILD [PART...]
+#   tests/e2e/windows/run.sh WINDOWS_DIR NATIVE_BUILD [PART...]
 # Parts (all by default): replay (the differential scripts, byte-identical to
 # the golden list of the native build), convert (round trips equal to the
 # native qzx-convert's), qzxini (shows and sets qzx.exe's font directory),
@@ -8,7 +8,7 @@
 # under build/ (WINEPREFIX), booted once.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-root="$(cd "$here/../.." && pwd)"
+root="$(cd "$here/../../.." && pwd)"
 win="$(cd "$1" && pwd)"
 native="$(cd "$2" && pwd)"
 shift 2
