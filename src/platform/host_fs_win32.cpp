@@ -142,8 +142,22 @@ bool current_dir(char letter, std::string* path) {
   return split_root(*path, &root, &rest);
 }
 
+namespace {
+// Each drive remembers its current directory in the hidden variable "=D:",
+// as the command prompt keeps them, so that it is the drive's current
+// directory again when the program comes back to it.
+void remember_current_dir() {
+  std::string now, root, rest;
+  if (current_dir(0, &now) && split_root(now, &root, &rest))
+    SetEnvironmentVariableW(wide("=" + root).c_str(), wide(now).c_str());
+}
+}  // namespace
+
 int change_dir(const std::string& path) {
-  return SetCurrentDirectoryW(wpath(path).c_str()) ? 0 : fail();
+  remember_current_dir();  // the drive being left
+  if (!SetCurrentDirectoryW(wpath(path).c_str())) return fail();
+  remember_current_dir();
+  return 0;
 }
 
 int open_file(const std::string& path, int access) {

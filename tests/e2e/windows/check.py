@@ -5,6 +5,9 @@
                                               to the native qzx-convert's
   check.py qzxini WINDOWS_DIR NATIVE_BUILD    qzxini.exe shows and sets the font
                                               directory stored in qzx.exe
+  check.py drives WINDOWS_DIR NATIVE_BUILD    the DOS disk on Windows: drive letters,
+                                              current directories, aliases, binary files
+  check.py options WINDOWS_DIR NATIVE_BUILD   --help and --version of the four programs
 
 Paths are given to the Windows programs as Windows paths (drive letter,
 backslashes), as a person on Windows types them."""
@@ -111,10 +114,52 @@ def check_qzxini(win, native, top):
     print("qzxini.exe: shows, sets (drive, backslashes, a long name) and refuses read-only")
 
 
+def check_options(win, native, top):
+    """--help and --version of every program print where they were asked,
+    qzx.exe's too, which has no console window of its own."""
+    version = subprocess.run([os.path.join(native, "qzx-replay"), "--version"],
+                             capture_output=True, text=True).stdout.split()[-1]
+    for name in ("qzx", "qzx-replay", "qzx-convert", "qzxini"):
+        exe = os.path.join(win, name + ".exe")
+        status, out, _ = wine(exe, "--version")
+        if status != 0 or out.strip() != f"{name} (QZX) {version}":
+            fail(f"{name}.exe --version: status {status}: {out!r}")
+        status, out, _ = wine(exe, "--help")
+        if status != 0 or "usage" not in out.lower():
+            fail(f"{name}.exe --help: status {status}: {out[:80]!r}")
+    status, _, err = wine(os.path.join(win, "qzx.exe"), "--bogus")
+    if status != 2 or "unknown option" not in err:
+        fail(f"qzx.exe --bogus: status {status}: {err!r}")
+    print("--help and --version of the four programs")
+
+
+def check_drives(win, native, top):
+    """The DOS disk of the Windows build (dos_drives.exe, started on C:)."""
+    exe = os.path.abspath(win + "-objects/tests/dos_drives.exe")
+    start = os.path.join(os.environ["WINEPREFIX"], "drive_c", "qzxstart")
+    shutil.rmtree(start, ignore_errors=True)
+    os.mkdir(start)
+    write(os.path.join(top, "my drawings.qzx"), b"old")
+    short = subprocess.run([os.path.join(native, "dos_short_path"),
+                            os.path.join(top, "my drawings.qzx")],
+                           capture_output=True, text=True).stdout.strip()
+    alias = short.rsplit("\\", 1)[-1]
+    status, out, err = wine(exe, "QZXSTART", windows_path(top), alias, cwd=start)
+    print(out, end="")
+    if status != 0:
+        fail(f"dos_drives.exe: status {status}: {err}")
+    if read(os.path.join(top, "my drawings.qzx")) != b"a\r\nb\n\x1a\x00z\x00":
+        fail("the long-named file was not replaced byte for byte")
+    if sorted(os.listdir(top)) != ["REL.TXT", "my drawings.qzx"]:
+        fail(f"the scratch folder holds {sorted(os.listdir(top))}")
+    shutil.rmtree(start, ignore_errors=True)
+
+
 def main():
     part, win, native = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     with tempfile.TemporaryDirectory() as top:
-        {"convert": check_convert, "qzxini": check_qzxini}[part](win, native, top)
+        {"convert": check_convert, "qzxini": check_qzxini, "drives": check_drives,
+         "options": check_options}[part](win, native, top)
     if FAILURES:
         print(f"{len(FAILURES)} failures")
         return 1

@@ -2,7 +2,9 @@
 # The Windows build under wine64, beside the native build:
 #   tests/e2e/windows/run.sh WINDOWS_DIR NATIVE_BUILD [PART...]
 # Parts (all by default): replay (the differential scripts, byte-identical to
-# the golden list of the native build), convert (round trips equal to the
+# the golden list of the native build), drives (the DOS disk over Windows:
+# drive letters, current directories, aliases, binary files), options
+# (--help, --version of the four programs), convert (round trips equal to the
 # native qzx-convert's), qzxini (shows and sets qzx.exe's font directory),
 # window (qzx.exe in a virtual X display, driven by XTest). One wine prefix
 # under build/ (WINEPREFIX), booted once.
@@ -13,7 +15,7 @@ win="$(cd "$1" && pwd)"
 native="$(cd "$2" && pwd)"
 shift 2
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(replay convert qzxini window)
+[ ${#parts[@]} -gt 0 ] || parts=(replay drives options convert qzxini window)
 
 # Everything under one virtual X display of its own: wine's services, started
 # with the first program, keep the display they found.
@@ -52,7 +54,7 @@ for part in "${parts[@]}"; do
       python3 "$root/tests/differential/run.py" --replay "$win/qzx-replay.exe" --fonts "$win" \
         --shim "$native/tests/libfixed_disk.so" --runner "$wine" \
         --check "$root/tests/differential/golden.txt" || status=$? ;;
-    convert | qzxini)
+    drives | options | convert | qzxini)
       python3 "$here/check.py" "$part" "$win" "$native" || status=$? ;;
     window)
       bash "$here/window.sh" "$win" || status=$? ;;
