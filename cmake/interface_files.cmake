@@ -1,10 +1,15 @@
 # Generated interface files, the installer and the font-directory wiring.
 #
 #   mkfont          -> ${QZX_FONT_DIR}/QZX31.FNT, QZX31TIT.FNT
-#   qzx-image       -> find_field -> qzxini_constants.h -> qzxini
+#   qzx-image (linked as qzx-linked, then stripped into qzx-image)
+#                   -> find_field -> qzxini_constants.h -> qzxini
 #   qzx-image, qzxini, fonts, dos_short_path -> ${CMAKE_BINARY_DIR}/qzx
 #
-# qzx-image is only ever read; the patched editor is the copy `qzx`.
+# qzx-image is only ever read; the patched editor is the copy `qzx`. The
+# editor is stripped before it is measured, because qzxini checks its exact
+# length: the installed and packaged qzx are that stripped file. Its debug
+# information stays beside it in qzx-image.debug (named by a debug link, so
+# debuggers and the sanitizers' reports still find it in the build).
 
 # The tools read and write their pictures through the format library.
 add_library(qzx_tool_files STATIC tools/tool_files.cpp)
@@ -31,15 +36,28 @@ add_custom_target(interface_files ALL DEPENDS ${QZX_FONT_FILES})
 add_executable(fnt_png EXCLUDE_FROM_ALL tools/fnt_png.cpp)
 target_link_libraries(fnt_png PRIVATE qzx_tool_files)
 
-# The installer's build constants, measured from the linked editor.
+# The stripped editor, remade whenever qzx-image is linked.
+set(QZX_IMAGE "${CMAKE_BINARY_DIR}/qzx-image")
+set_target_properties(qzx-image PROPERTIES OUTPUT_NAME qzx-linked)
+add_custom_command(
+  TARGET qzx-image POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:qzx-image> qzx-image.debug
+  COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+          -o qzx-image $<TARGET_FILE:qzx-image>
+  COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=qzx-image.debug qzx-image
+  WORKING_DIRECTORY "${CMAKE_BINARY_DIR}"
+  COMMENT "Stripping the editor into qzx-image"
+  VERBATIM)
+
+# The installer's build constants, measured from the stripped editor.
 add_executable(find_field tools/find_field.cpp)
 set(QZXINI_CONSTANTS "${CMAKE_BINARY_DIR}/generated/installer/qzxini_constants.h")
 add_custom_command(
   OUTPUT "${QZXINI_CONSTANTS}"
   COMMAND ${CMAKE_COMMAND} -E make_directory "${CMAKE_BINARY_DIR}/generated/installer"
-  COMMAND find_field $<TARGET_FILE:qzx-image> "${QZXINI_CONSTANTS}"
+  COMMAND find_field "${QZX_IMAGE}" "${QZXINI_CONSTANTS}"
   DEPENDS find_field qzx-image
-  COMMENT "Measuring font_dir in qzx-image"
+  COMMENT "Measuring font_dir in the stripped editor"
   VERBATIM)
 
 add_executable(qzxini src/installer/qzxini.cpp "${QZXINI_CONSTANTS}")
@@ -53,7 +71,7 @@ set(QZX_SHORT_PATH_TOOL $<TARGET_FILE:dos_short_path>)
 set(QZX_PATCH_SCRIPT "${CMAKE_SOURCE_DIR}/tools/patch_font_dir.cmake")
 add_custom_command(
   OUTPUT "${CMAKE_BINARY_DIR}/qzx"
-  COMMAND ${CMAKE_COMMAND} "-DIMAGE=$<TARGET_FILE:qzx-image>" "-DQZXINI=$<TARGET_FILE:qzxini>"
+  COMMAND ${CMAKE_COMMAND} "-DIMAGE=${QZX_IMAGE}" "-DQZXINI=$<TARGET_FILE:qzxini>"
           "-DSHORT_PATH=${QZX_SHORT_PATH_TOOL}" "-DFONT_DIR=${QZX_FONT_DIR}"
           "-DEDITOR=${CMAKE_BINARY_DIR}/qzx" -P "${QZX_PATCH_SCRIPT}"
   DEPENDS qzx-image qzxini dos_short_path ${QZX_FONT_FILES} "${QZX_PATCH_SCRIPT}"

@@ -146,10 +146,11 @@ cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$native" --target interface_files find_field -j"$jobs" >/dev/null
 
 version="$(sed -n 's/^set(QZX_VERSION "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
+notice="$(sed -n 's/^set(QZX_NOTICE "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
 say "QZX $version for Windows"
 cmake -S "$root/cmake/windows" -B "$objects" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   -DCMAKE_BUILD_TYPE=Release -DQZX_MINGW_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DQZX_ROOT="$root" -DQZX_NATIVE="$native" -DQZX_VERSION="$version" -DQZX_OUT="$out" >/dev/null
+  -DQZX_ROOT="$root" -DQZX_NATIVE="$native" -DQZX_VERSION="$version" -DQZX_NOTICE="$notice" -DQZX_OUT="$out" >/dev/null
 cmake --build "$objects" -j"$jobs"
 
 # The zip: the programs, the interface files, the README as text, the licence.

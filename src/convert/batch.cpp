@@ -2,11 +2,14 @@
 // stderr when it is a terminal, a summary at the end.
 #include "convert/batch.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "convert/convert.h"
@@ -25,52 +28,113 @@ void clear_progress() {
 }
 }  // namespace
 
-int run_batch(const Options& o) {
+bool is_sheet_name(const std::filesystem::path& path) {
+  std::string ext = path.extension().string();
+  for (char& c : ext) c = char(std::tolower(uint8_t(c)));
+  return (ext == ".qzx" || ext == ".pcx") && !path.filename().string().starts_with(".");
+}
+
+namespace {
+// The output of an input, absolute, for comparisons.
+std::string output_name(const Options& o, const std::string& input) {
   namespace fs = std::filesystem;
-  if (!fs::is_directory(o.dir)) {
-    std::fprintf(stderr, "qzx-convert: %s: not a directory\n", o.dir.c_str());
-    return 1;
+  fs::path out =
+      fs::path(o.dir) / (fs::path(input).stem().string() + entry(o.to).extensions.front());
+  return fs::absolute(out).lexically_normal().string();
+}
+}  // namespace
+
+std::vector<std::string> batch_inputs(const Options& o) {
+  namespace fs = std::filesystem;
+  std::vector<std::string> inputs;
+  std::set<size_t> from_dirs;
+  for (const std::string& f : o.files) {
+    std::error_code error;
+    if (!fs::is_directory(f, error)) {
+      inputs.push_back(f);
+      continue;
+    }
+    std::vector<std::string> found;
+    for (const fs::directory_entry& e : fs::directory_iterator(f, error))
+      if (is_sheet_name(e.path()) && e.is_regular_file(error)) found.push_back(e.path().string());
+    std::sort(found.begin(), found.end());
+    for (std::string& name : found) from_dirs.insert(inputs.size()), inputs.push_back(name);
   }
-  size_t n = o.files.size();
-  std::vector<std::string> outputs(n);
-  std::vector<Outcome> early(n);
-  std::vector<bool> skip(n, false);
+  // A sheet in a directory that another input's output would replace is that
+  // output (a .pcx beside its .qzx when the outputs go there): not an input.
+  std::set<std::string> outputs;
+  for (const std::string& f : inputs) outputs.insert(output_name(o, f));
+  std::vector<std::string> kept;
+  for (size_t k = 0; k < inputs.size(); k++)
+    if (!from_dirs.count(k) ||
+        !outputs.count(fs::absolute(inputs[k]).lexically_normal().string()) ||
+        output_name(o, inputs[k]) == fs::absolute(inputs[k]).lexically_normal().string())
+      kept.push_back(inputs[k]);
+  return kept;
+}
+
+Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
+  namespace fs = std::filesystem;
+  size_t n = files.size();
+  Plan p;
+  p.inputs = files;
+  p.outputs.resize(n);
+  p.early.resize(n);
+  p.skip.assign(n, false);
   // Two inputs never share an output (all are in the one directory), and no
   // output replaces an input.
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < n; k++) {
-    outputs[k] =
-        (fs::path(o.dir) / fs::path(o.files[k]).stem()).string() + entry(o.to).extensions.front();
-    std::string key = fs::path(outputs[k]).filename().string();
+    p.outputs[k] =
+        (fs::path(o.dir) / (fs::path(files[k]).stem().string() + entry(o.to).extensions.front()))
+            .string();
+    std::string key = fs::path(p.outputs[k]).filename().string();
     auto [at, fresh] = taken.emplace(key, k);
     if (!fresh) {
-      skip[k] = true;
-      early[k].error = "its output " + outputs[k] + " is also the output of " + o.files[at->second];
+      p.skip[k] = true;
+      p.early[k].error = "its output " + shown(p.outputs[k]) + " is also the output of " +
+                         shown(files[at->second]);
     }
   }
   std::map<std::pair<uint64_t, uint64_t>, size_t> inputs;
   std::pair<uint64_t, uint64_t> id;
   for (size_t k = 0; k < n; k++)
-    if (file_identity(o.files[k], &id)) inputs.emplace(id, k);
+    if (file_identity(files[k], &id)) inputs.emplace(id, k);
   for (size_t k = 0; k < n; k++) {
-    if (skip[k] || !file_identity(outputs[k], &id)) continue;
+    if (p.skip[k] || !file_identity(p.outputs[k], &id)) continue;
     if (auto in = inputs.find(id); in != inputs.end()) {
-      skip[k] = true;
-      early[k].error = "its output " + outputs[k] + " is the input " + o.files[in->second];
+      p.skip[k] = true;
+      p.early[k].error =
+          "its output " + shown(p.outputs[k]) + " is the input " + shown(files[in->second]);
     }
   }
+  return p;
+}
 
+int run_batch(const Options& o) {
+  namespace fs = std::filesystem;
+  if (!fs::is_directory(o.dir)) {
+    std::fprintf(stderr, "qzx-convert: %s: not a directory\n", shown(o.dir).c_str());
+    return 1;
+  }
+  Plan plan = plan_batch(o, batch_inputs(o));
+  size_t n = plan.inputs.size();
+  if (n == 0) {
+    std::fprintf(stderr, "qzx-convert: no .qzx or .pcx files in the given directories\n");
+    return 1;
+  }
   keep_freed_memory();
-  bool terminal = error_is_terminal();
-  std::atomic<size_t> next{0}, done{0}, failed{0};
+  bool terminal = error_is_terminal() && !o.quiet;
+  std::atomic<size_t> next{0}, done{0}, failed{0}, kept{0};
   auto work = [&] {
     for (size_t k; !stopping() && (k = next++) < n;) {
-      Outcome r = skip[k] ? early[k] : convert_file(o.files[k], outputs[k], o);
+      Outcome r = plan.skip[k] ? plan.early[k] : convert_file(plan.inputs[k], plan.outputs[k], o);
       std::lock_guard<std::mutex> hold(output_lock);
       if (!r.ok) failed++;
-      if (!r.warnings.empty() || !r.ok) {
+      if (r.kept) kept++;
+      if ((!r.warnings.empty() && !o.quiet) || !r.ok) {
         clear_progress();
-        report(o.files[k], r);
+        report(plan.inputs[k], r, o.quiet);
       }
       done++;
       if (terminal) {
@@ -86,9 +150,13 @@ int run_batch(const Options& o) {
   work();
   for (std::thread& t : pool) t.join();
   clear_progress();
-  std::fprintf(stderr, "qzx-convert: %zu of %zu files converted", done.load() - failed.load(), n);
-  if (failed) std::fprintf(stderr, ", %zu failed", failed.load());
-  std::fputs(stopping() ? ", stopped by a signal\n" : "\n", stderr);
+  if (!o.quiet) {
+    std::fprintf(stderr, "qzx-convert: %zu of %zu files converted",
+                 done.load() - failed.load() - kept.load(), n);
+    if (kept) std::fprintf(stderr, ", %zu kept (--no-clobber)", kept.load());
+    if (failed) std::fprintf(stderr, ", %zu failed", failed.load());
+    std::fputs(stopping() ? ", stopped by a signal\n" : "\n", stderr);
+  }
   return failed || done.load() < n ? 1 : 0;
 }
 

@@ -10,11 +10,24 @@
 
 namespace convert {
 
+// The name "-": standard input as an input, standard output as an output.
+inline bool is_standard(const std::filesystem::path& path) { return path == "-"; }
+
 // The file's bytes; throws formats::Error naming the reason.
 formats::Bytes read_file(const std::filesystem::path& path);
+
+struct WriteRules {
+  bool force = false;       // replace a read-only output
+  bool no_clobber = false;  // never replace an existing output
+};
 // Writes the bytes to a temporary file in the output's directory and renames
-// it into place; on any failure the output is left as it was.
-void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes);
+// it into place, keeping the permission bits of the file it replaces; on any
+// failure the output is left as it was. A symbolic link is written through
+// to its target; a character device or FIFO is written to as it is, a
+// socket or block device refused. False when --no-clobber kept an existing
+// output.
+bool replace_file(const std::filesystem::path& path, const formats::Bytes& bytes,
+                  const WriteRules& rules = {});
 // Whether two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
 // An existing file's identity (its disk and its number there); false when it
@@ -25,5 +38,8 @@ bool error_is_terminal();
 // Lets the threads' heaps keep what they free (where the host's allocator
 // gives memory back eagerly).
 void keep_freed_memory();
+// A file name as messages show it: quoted, with escapes, when it holds a
+// control character (a newline in a name keeps the message on one line).
+std::string shown(const std::string& name);
 
 }  // namespace convert

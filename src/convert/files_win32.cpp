@@ -1,6 +1,6 @@
 // Reading inputs and replacing outputs on Windows without ever leaving half a
 // file: the output is written under a name of its own beside it and put in
-// place with one MoveFileExW.
+// place with one MoveFileExW. "-" is standard input or output, in bytes.
 #include <windows.h>
 
 #include <algorithm>
@@ -26,6 +26,7 @@ std::string reason() {
   return out;
 }
 
+// Far more than any picture or palette this program reads.
 constexpr size_t max_input = size_t(256) << 20;
 
 void check_stop() {
@@ -44,25 +45,49 @@ HANDLE open_existing(const std::filesystem::path& path) {
                      nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Writes all the bytes; false on failure (the reason in GetLastError).
+bool write_all(HANDLE h, const formats::Bytes& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    DWORD n = 0, want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
+    if (!WriteFile(h, bytes.data() + done, want, &n, nullptr) || n == 0) return false;
+    done += n;
+  }
+  return true;
+}
+
+// A temporary name beside the output.
+std::filesystem::path temporary_name(const std::filesystem::path& path) {
+  static std::atomic<unsigned> serial{0};
+  std::wstring base = path.filename().wstring().substr(0, 200);
+  return path.parent_path() / (L"." + base + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
+                               std::to_wstring(serial++));
+}
+
 }  // namespace
 
 formats::Bytes read_file(const std::filesystem::path& path) {
-  DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
-    throw formats::Error("is a directory");
   Handle f;
-  f.h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (f.h == INVALID_HANDLE_VALUE) throw formats::Error("cannot open: " + reason());
+  HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+  if (!is_standard(path)) {
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY))
+      throw formats::Error("is a directory");
+    h = f.h = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  if (h == INVALID_HANDLE_VALUE || h == nullptr) throw formats::Error("cannot open: " + reason());
   formats::Bytes data;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(f.h, &size) && size.QuadPart > 0 && uint64_t(size.QuadPart) <= max_input)
+  if (GetFileSizeEx(h, &size) && size.QuadPart > 0 && uint64_t(size.QuadPart) <= max_input)
     data.reserve(size_t(size.QuadPart));
   uint8_t buffer[65536];
   for (;;) {
     DWORD n = 0;
-    if (!ReadFile(f.h, buffer, sizeof buffer, &n, nullptr))
+    if (!ReadFile(h, buffer, sizeof buffer, &n, nullptr)) {
+      if (GetLastError() == ERROR_BROKEN_PIPE) break;  // the pipe's writer is done
       throw formats::Error("cannot read: " + reason());
+    }
     if (n == 0) break;
     if (data.size() + n > max_input)
       throw formats::Error("larger than " + std::to_string(max_input >> 20) + " MB");
@@ -81,6 +106,7 @@ bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64
 }
 
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+  if (is_standard(a) || is_standard(b)) return false;
   std::pair<uint64_t, uint64_t> ia, ib;
   return file_identity(a, &ia) && file_identity(b, &ib) && ia == ib;
 }
@@ -95,24 +121,30 @@ bool error_is_terminal() {
 
 void keep_freed_memory() {}  // the Windows heap keeps what is freed
 
-void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes) {
-  const std::string out = path.string();
+bool replace_file(const std::filesystem::path& path, const formats::Bytes& bytes,
+                  const WriteRules& rules) {
+  if (is_standard(path)) {
+    if (!write_all(GetStdHandle(STD_OUTPUT_HANDLE), bytes))
+      throw formats::Error("cannot write standard output: " + reason());
+    return true;
+  }
+  const std::string out = shown(path.string());
   DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) {
+  bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+  bool read_only = exists && (attributes & FILE_ATTRIBUTE_READONLY);
+  if (exists) {
     if (attributes & FILE_ATTRIBUTE_DIRECTORY)
       throw formats::Error("the output " + out + " is a directory");
-    if (attributes & FILE_ATTRIBUTE_READONLY)
-      throw formats::Error("the output " + out + " is read-only");
+    if (rules.no_clobber) return false;
+    if (read_only && !rules.force)
+      throw formats::Error("the output " + out + " is read-only (--force replaces it)");
   }
   check_stop();
   // A name of its own beside the output, created only if it is new.
-  static std::atomic<unsigned> serial{0};
   Handle f;
   std::filesystem::path temp;
   for (int attempt = 0; f.h == INVALID_HANDLE_VALUE; attempt++) {
-    temp = path.parent_path() /
-           ("." + path.filename().string() + "." + std::to_string(GetCurrentProcessId()) + "." +
-            std::to_string(serial++));
+    temp = temporary_name(path);
     f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                       nullptr);
     if (f.h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
@@ -125,13 +157,7 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
     DeleteFileW(temp.c_str());
     throw formats::Error(why);
   };
-  size_t done = 0;
-  while (done < bytes.size()) {
-    DWORD n = 0, want = DWORD(std::min<size_t>(bytes.size() - done, 1u << 30));
-    if (!WriteFile(f.h, bytes.data() + done, want, &n, nullptr) || n == 0)
-      fail("cannot write " + out + ": ");
-    done += n;
-  }
+  if (!write_all(f.h, bytes)) fail("cannot write " + out + ": ");
   HANDLE h = f.h;
   f.h = INVALID_HANDLE_VALUE;
   if (!CloseHandle(h)) fail("cannot write " + out + ": ");
@@ -139,8 +165,26 @@ void replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
     DeleteFileW(temp.c_str());
     check_stop();
   }
-  if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+  if (rules.no_clobber) {
+    // Another program may have made the output meanwhile: still not replaced.
+    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
+      if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
+        DeleteFileW(temp.c_str());
+        return false;
+      }
+      fail("cannot put " + out + " in place: ");
+    }
+    return true;
+  }
+  // A read-only output (with --force) is replaced by a read-only one.
+  if (read_only) SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
+  if (!MoveFileExW(temp.c_str(), path.c_str(),
+                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (read_only) SetFileAttributesW(path.c_str(), attributes);
     fail("cannot put " + out + " in place: ");
+  }
+  if (read_only) SetFileAttributesW(path.c_str(), attributes);
+  return true;
 }
 
 }  // namespace convert

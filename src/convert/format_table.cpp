@@ -52,9 +52,15 @@ std::string default_symbol(const std::string& output) {
   return s.substr(0, 64);
 }
 
-formats::Export exported(const Job& j) {
+formats::Export exported(const Job& j, formats::TileMap* map = nullptr) {
   formats::Export e;
-  e.items = j.items();
+  if (j.o.tile_w > 0) {
+    *map = tiles_of(j.area(), j.o, j.notes);
+    e.items = map->tiles;
+    e.map = map;
+  } else {
+    e.items = j.items();
+  }
   require_one_size(e.items, "exported pictures must have one size");
   e.planar = j.o.planar;
   e.mask = j.o.mask;
@@ -63,22 +69,27 @@ formats::Export exported(const Job& j) {
 
 std::string symbol(const Job& j) { return j.o.name.empty() ? default_symbol(j.output) : j.o.name; }
 
-Loaded read_qzx(Input d, Notes& n) { return picture(formats::read_page_file(d, n)); }
-Loaded read_pcx(Input d, Notes& n) { return picture(formats::read_pcx(d, n)); }
-Loaded read_png(Input d, Notes& n) { return picture(formats::read_png(d, n)); }
-Loaded read_pal(Input d, Notes&) {
+Loaded read_qzx(Input d, Notes& n, const Options&) {
+  return picture(formats::read_page_file(d, n));
+}
+Loaded read_pcx(Input d, Notes& n, const Options&) { return picture(formats::read_pcx(d, n)); }
+Loaded read_png(Input d, Notes& n, const Options&) { return picture(formats::read_png(d, n)); }
+Loaded read_pal(Input d, Notes&, const Options&) {
   return palette(formats::read_raw_palette(d), "raw 6-bit palette", 256);
 }
-Loaded read_jasc(Input d, Notes& n) {
+// A palette file that says how many colours it gives.
+template <formats::Palette (*reader)(Input, Notes&, int*), const char* kind>
+Loaded read_counted(Input d, Notes& n, const Options&) {
   int entries = 0;
-  formats::Palette p = formats::read_jasc_palette(d, n, &entries);
-  return palette(p, "JASC palette", entries);
+  formats::Palette p = reader(d, n, &entries);
+  return palette(p, kind, entries);
 }
-Loaded read_gpl(Input d, Notes& n) {
-  int entries = 0;
-  formats::Palette p = formats::read_gimp_palette(d, n, &entries);
-  return palette(p, "GIMP palette", entries);
-}
+constexpr char jasc_kind[] = "JASC palette", gimp_kind[] = "GIMP palette",
+               hex_kind[] = "hex palette", act_kind[] = "Adobe colour table";
+constexpr auto read_jasc = read_counted<formats::read_jasc_palette, jasc_kind>;
+constexpr auto read_gpl = read_counted<formats::read_gimp_palette, gimp_kind>;
+constexpr auto read_hex = read_counted<formats::read_hex_palette, hex_kind>;
+constexpr auto read_act = read_counted<formats::read_act_palette, act_kind>;
 
 std::vector<Written> write_qzx(const Job& j) {
   return one(j, formats::write_page_file(formats::to_sheet(j.items().front())));
@@ -104,97 +115,105 @@ std::vector<Written> write_gpl(const Job& j) {
   std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
   return one(j, formats::write_gimp_palette(j.in.picture.palette, name));
 }
+std::vector<Written> write_hex(const Job& j) {
+  return one(j, formats::write_hex_palette(j.in.picture.palette));
+}
+std::vector<Written> write_act(const Job& j) {
+  return one(j, formats::write_act_palette(j.in.picture.palette));
+}
 std::vector<Written> write_c(const Job& j) {
-  return one(j, formats::write_c_source(exported(j), symbol(j), false));
+  formats::TileMap map;
+  return one(j, formats::write_c_source(exported(j, &map), symbol(j), false));
 }
 std::vector<Written> write_h(const Job& j) {
-  return one(j, formats::write_c_source(exported(j), symbol(j), true));
+  formats::TileMap map;
+  return one(j, formats::write_c_source(exported(j, &map), symbol(j), true));
+}
+
+// A tile map and its tile set as a PNG beside it (the output's name with .png).
+std::vector<Written> tile_files(const Job& j, bool tmx) {
+  formats::TileMap map = tiles_of(j.area(), j.o, j.notes);
+  formats::Picture set = formats::tile_set(map, j.in.picture.palette);
+  std::filesystem::path image = std::filesystem::path(j.output).replace_extension(".png");
+  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  formats::Bytes main = tmx ? formats::write_tmx(map, set, image.filename().string(), name)
+                            : formats::write_map_csv(map);
+  return {{j.output, std::move(main)}, {image.string(), formats::write_png(set)}};
+}
+std::vector<Written> write_tmx(const Job& j) { return tile_files(j, true); }
+std::vector<Written> write_csv(const Job& j) { return tile_files(j, false); }
+std::vector<Written> write_asm(const Job& j) {
+  return one(j, formats::write_nasm(exported(j), symbol(j)));
 }
 std::vector<Written> write_bin(const Job& j) { return one(j, formats::write_raw(exported(j))); }
+
+Loaded font_input(const formats::Font& f, const Options& o) {
+  return picture(formats::font_sheet(f, o.ink, o.background));
+}
+Loaded read_fnt(Input d, Notes&, const Options& o) { return font_input(formats::read_fnt(d), o); }
+Loaded read_psf(Input d, Notes& n, const Options& o) {
+  return font_input(formats::read_psf(d, n), o);
+}
+Loaded read_bdf(Input d, Notes& n, const Options& o) {
+  return font_input(formats::read_bdf(d, n), o);
+}
+formats::Font glyphs(const Job& j) { return formats::font_of(j.items(), j.o.background); }
+std::vector<Written> write_fnt(const Job& j) { return one(j, formats::write_fnt(glyphs(j))); }
+std::vector<Written> write_psf(const Job& j) { return one(j, formats::write_psf(glyphs(j))); }
+std::vector<Written> write_bdf(const Job& j) {
+  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  return one(j, formats::write_bdf(glyphs(j), name));
+}
 
 constexpr unsigned picture_takes = takes_region;
 constexpr unsigned many_takes = takes_region | takes_cells | takes_frames;
 constexpr unsigned export_takes = many_takes | takes_layout;
+constexpr unsigned map_takes = takes_region | takes_tiles | needs_tiles | writes_beside;
+constexpr unsigned font_takes = takes_region | takes_cells | needs_cells;
 }  // namespace
 
 const std::vector<FormatEntry>& format_table() {
+  // clang-format off
   static const std::vector<FormatEntry> table = {
-      {Format::qzx,
-       "qzx",
-       {".qzx"},
-       "page image",
-       nullptr,
-       read_qzx,
-       write_qzx,
-       picture_takes,
-       "pictures"},
-      {Format::pcx,
-       "pcx",
-       {".pcx"},
-       "PCX",
-       nullptr,
-       read_pcx,
-       write_pcx,
-       picture_takes,
-       "pictures"},
-      {Format::png, "png", {".png"}, "PNG", nullptr, read_png, write_png, many_takes, "pictures"},
-      {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif, many_takes, "pictures"},
+      {Format::qzx, "qzx", {".qzx"}, "page image", nullptr, read_qzx, write_qzx,
+       picture_takes, "pictures"},
+      {Format::pcx, "pcx", {".pcx"}, "PCX", nullptr, read_pcx, write_pcx,
+       picture_takes, "pictures"},
+      {Format::png, "png", {".png"}, "PNG", nullptr, read_png, write_png,
+       many_takes, "pictures"},
+      {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif,
+       many_takes, "pictures"},
       // .pal: raw, the first listed, unless the file begins as a JASC palette.
-      {Format::pal,
-       "pal",
-       {".pal"},
-       "raw 6-bit palette",
-       nullptr,
-       read_pal,
-       write_pal,
-       palette_only,
-       "palettes"},
-      {Format::jasc,
-       "jasc",
-       {".pal"},
-       "JASC palette",
-       "JASC-PAL",
-       read_jasc,
-       write_jasc,
-       palette_only,
-       "palettes"},
-      {Format::gpl,
-       "gpl",
-       {".gpl"},
-       "GIMP palette",
-       nullptr,
-       read_gpl,
-       write_gpl,
-       palette_only | takes_name,
-       "palettes"},
-      {Format::c,
-       "c",
-       {".c"},
-       "C source",
-       nullptr,
-       nullptr,
-       write_c,
-       export_takes | takes_name,
-       "code"},
-      {Format::h,
-       "h",
-       {".h"},
-       "C header",
-       nullptr,
-       nullptr,
-       write_h,
-       export_takes | takes_name,
-       "code"},
-      {Format::bin,
-       "bin",
-       {".bin"},
-       "raw binary",
-       nullptr,
-       nullptr,
-       write_bin,
-       export_takes,
-       "code"},
+      {Format::pal, "pal", {".pal"}, "raw 6-bit palette", nullptr, read_pal, write_pal,
+       palette_only, "palettes"},
+      {Format::jasc, "jasc", {".pal"}, "JASC palette", "JASC-PAL", read_jasc, write_jasc,
+       palette_only, "palettes"},
+      {Format::gpl, "gpl", {".gpl"}, "GIMP palette", nullptr, read_gpl, write_gpl,
+       palette_only | takes_name, "palettes"},
+      {Format::hex, "hex", {".hex"}, "hex palette", nullptr, read_hex, write_hex,
+       palette_only, "palettes"},
+      {Format::act, "act", {".act"}, "Adobe colour table", nullptr, read_act, write_act,
+       palette_only, "palettes"},
+      {Format::c, "c", {".c"}, "C source", nullptr, nullptr, write_c,
+       export_takes | takes_symbol | takes_tiles, "code"},
+      {Format::h, "h", {".h"}, "C header", nullptr, nullptr, write_h,
+       export_takes | takes_symbol | takes_tiles, "code"},
+      {Format::bin, "bin", {".bin"}, "raw binary", nullptr, nullptr, write_bin,
+       export_takes, "code"},
+      {Format::asm_source, "asm", {".asm", ".nasm"}, "NASM source", nullptr, nullptr, write_asm,
+       export_takes | takes_symbol, "code"},
+      {Format::fnt, "fnt", {".fnt"}, "raw BIOS font", nullptr, read_fnt, write_fnt,
+       font_takes, "fonts"},
+      {Format::psf, "psf", {".psf", ".psfu"}, "PSF font", nullptr, read_psf, write_psf,
+       font_takes, "fonts"},
+      {Format::bdf, "bdf", {".bdf"}, "BDF font", nullptr, read_bdf, write_bdf,
+       font_takes | takes_name, "fonts"},
+      {Format::tmx, "tmx", {".tmx"}, "Tiled map", nullptr, nullptr, write_tmx,
+       map_takes | takes_name, "tile maps"},
+      {Format::csv, "csv", {".csv"}, "tile map CSV", nullptr, nullptr, write_csv,
+       map_takes, "tile maps"},
   };
+  // clang-format on
   return table;
 }
 

@@ -10,7 +10,12 @@
 
 namespace convert {
 
-enum class Format { none, qzx, pcx, png, gif, pal, jasc, gpl, c, h, bin };
+// clang-format off
+enum class Format {
+  none, qzx, pcx, png, gif, pal, jasc, gpl, hex, act, c, h, bin, asm_source, fnt, psf, bdf,
+  tmx, csv
+};
+// clang-format on
 
 struct Options;
 
@@ -31,18 +36,28 @@ struct Job {
   const Loaded& in;
   const std::string& output;
   const Options& o;
+  formats::Notes& notes;
   // The pictures the options ask for (the sheet, a region, cells or frames).
   std::vector<formats::Picture> items() const;
+  // The picture or its --rect, at any size within the readers' limits.
+  formats::Picture area() const;
 };
+// The input cut into the tiles of --tiles.
+formats::TileMap tiles_of(const formats::Picture& area, const Options& o, formats::Notes& notes);
 
 // The options a format takes, as flags.
 enum Takes : unsigned {
-  takes_region = 1,   // --rect
-  takes_cells = 2,    // --cells, --count
-  takes_frames = 4,   // --frames: many pictures in one file
-  takes_layout = 8,   // --layout, --mask
-  takes_name = 16,    // --name (a C symbol unless palette_only)
-  palette_only = 32,  // writes the palette alone
+  takes_region = 1,     // --rect
+  takes_cells = 2,      // --cells, --count
+  takes_frames = 4,     // --frames: many pictures in one file
+  takes_layout = 8,     // --layout, --mask
+  takes_name = 16,      // --name, any text
+  takes_symbol = 1024,  // --name, a C symbol
+  palette_only = 32,    // writes the palette alone
+  takes_tiles = 64,     // --tiles, --flips
+  needs_tiles = 128,    // a tile map: --tiles is required
+  needs_cells = 256,    // a font: --cells is required
+  writes_beside = 512,  // also writes a file beside the output (a tile set)
 };
 
 struct FormatEntry {
@@ -51,8 +66,9 @@ struct FormatEntry {
   std::vector<const char*> extensions;  // the first is the one a batch writes
   const char* title;
   const char* magic;  // where entries share an extension: how a file of this one begins
-  Loaded (*read)(formats::Input data, formats::Notes& notes);  // null: write only
-  std::vector<Written> (*write)(const Job& job);               // null: read only
+  // null: write only
+  Loaded (*read)(formats::Input data, formats::Notes& notes, const Options& o);
+  std::vector<Written> (*write)(const Job& job);  // null: read only
   unsigned takes;
   const char* group;  // the help text's heading
 };

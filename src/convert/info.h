@@ -11,7 +11,7 @@ struct Outcome;
 
 // Prints one line per file for --info; the exit status.
 int run_info(const Options& o);
-// Prints the outcome's warnings and error for `file`.
-void report(const std::string& file, const Outcome& outcome);
+// Prints the outcome's warnings (unless quiet) and error for `file`.
+void report(const std::string& file, const Outcome& outcome, bool quiet = false);
 
 }  // namespace convert

@@ -6,6 +6,7 @@
 #include "convert/info.h"
 #include "convert/options.h"
 #include "convert/signals.h"
+#include "convert/watch.h"
 
 int main(int argc, char** argv) {
   std::optional<convert::Options> parsed = convert::parse_options(argc, argv);
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
       convert::print_help();
       return 0;
     case Mode::version:
-      std::printf("qzx-convert (QZX) %s\n", QZX_VERSION);
+      std::printf("qzx-convert (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
       return 0;
     case Mode::info:
       return convert::run_info(o);
@@ -26,12 +27,12 @@ int main(int argc, char** argv) {
   }
   convert::stop_on_signals();
   if (o.mode == Mode::batch) {
-    int status = convert::run_batch(o);
+    int status = o.watch ? convert::run_watch(o) : convert::run_batch(o);
     convert::end_if_stopped();
     return status;
   }
   convert::Outcome r = convert::convert_file(o.files[0], o.files[1], o);
   convert::end_if_stopped();
-  convert::report(o.files[0], r);
+  convert::report(o.files[0], r, o.quiet);
   return r.ok ? 0 : 1;
 }

@@ -3,6 +3,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -41,11 +42,11 @@ formats::Rect rect_of(const std::string& text, const char* option) {
           number(parts[2], option, 1, 65535), number(parts[3], option, 1, 65535)};
 }
 
-void size_of(const std::string& text, int* w, int* h) {
+void size_of(const std::string& text, const char* option, int* w, int* h) {
   size_t x = lower(text).find('x');
-  if (x == std::string::npos) throw Usage{"--cells wants WxH, not '" + text + "'"};
-  *w = number(text.substr(0, x), "--cells", 1, 320);
-  *h = number(text.substr(x + 1), "--cells", 1, 200);
+  if (x == std::string::npos) throw Usage{std::string(option) + " wants WxH, not '" + text + "'"};
+  *w = number(text.substr(0, x), option, 1, 320);
+  *h = number(text.substr(x + 1), option, 1, 200);
 }
 
 Format format_arg(const std::string& text, const char* option) {
@@ -54,48 +55,106 @@ Format format_arg(const std::string& text, const char* option) {
   return f;
 }
 
-void check(Options& o) {
+// Options that need or exclude one another, whatever the format.
+void check_pairs(const Options& o) {
+  if (o.force && o.no_clobber) throw Usage{"--force and --no-clobber exclude each other"};
+  if (o.remap && o.palette.empty()) throw Usage{"--remap needs --palette FILE"};
+  if (o.palette_start > 0 && o.palette.empty()) throw Usage{"--palette-start needs --palette"};
+  if (o.flips && o.tile_w == 0) throw Usage{"--flips needs --tiles"};
+  if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
+  if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
+  if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
+  if (o.tile_w > 0 && (o.cell_w > 0 || !o.frames.empty()))
+    throw Usage{"--tiles excludes --cells and --frames"};
+}
+
+// The files of a batch or of one conversion; the output format when the
+// output's name gives it.
+void check_files(Options& o) {
   using Mode = Options::Mode;
-  if (o.mode == Mode::help || o.mode == Mode::version) return;
-  if (o.mode == Mode::info) {
-    if (o.files.empty()) throw Usage{"--info needs at least one file"};
-    return;
-  }
+  if (o.watch && o.dir.empty()) throw Usage{"--watch needs --to FORMAT -d DIR"};
   if (!o.dir.empty()) {
     o.mode = Mode::batch;
     if (o.to == Format::none) throw Usage{"-d needs --to FORMAT"};
     if (o.files.empty()) throw Usage{"no input files"};
-  } else {
-    if (o.files.size() != 2)
-      throw Usage{o.files.size() < 2
-                      ? "an input and an output are needed"
-                      : "too many files (for several inputs use --to FORMAT -d DIR)"};
-    if (o.to == Format::none) o.to = format_of_path(o.files[1]);
-    if (o.to == Format::none)
-      throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
+    if (std::count(o.files.begin(), o.files.end(), "-"))
+      throw Usage{"'-' (standard input) is for one-file conversions"};
+    return;
   }
+  if (o.files.size() != 2)
+    throw Usage{o.files.size() < 2 ? "an input and an output are needed"
+                                   : "too many files (for several inputs use --to FORMAT -d DIR)"};
+  if (o.files[0] == "-" && o.from == Format::none)
+    throw Usage{"reading standard input ('-') needs --from FORMAT"};
+  if (o.to == Format::none && o.files[1] == "-")
+    throw Usage{"writing standard output ('-') needs --to FORMAT"};
+  if (o.to == Format::none) o.to = format_of_path(o.files[1]);
+  if (o.to == Format::none)
+    throw Usage{"cannot tell the format of '" + o.files[1] + "' from its name: use --to"};
+}
+
+// The options against what the output format takes (its entry in the table).
+void check_output(const Options& o) {
   const FormatEntry& to = entry(o.to);
   auto refuse_unless = [&](bool given, unsigned flag, const std::string& what) {
     if (given && !(to.takes & flag))
       throw Usage{what + " for " + extensions_taking(flag) + " output"};
   };
+  auto require = [&](bool given, unsigned flag, const char* what) {
+    if ((to.takes & flag) && !given)
+      throw Usage{std::string("a ") + to.title + " output needs " + what};
+  };
   if (to.takes & palette_only && (o.rect || o.cell_w > 0 || !o.frames.empty()))
     throw Usage{"a palette output takes no region"};
   refuse_unless(o.planar || o.mask >= 0, takes_layout, "--layout and --mask are");
-  refuse_unless(!o.name.empty(), takes_name, "--name is");
-  if (!o.name.empty() && !(to.takes & palette_only) && !formats::valid_symbol(o.name))
+  refuse_unless(!o.name.empty(), takes_name | takes_symbol, "--name is");
+  if (!o.name.empty() && (to.takes & takes_symbol) && !formats::valid_symbol(o.name))
     throw Usage{"--name '" + o.name + "' is not a C identifier"};
-  if (o.cell_w > 0 && !o.frames.empty()) throw Usage{"--cells and --frames exclude each other"};
-  if (o.count >= 0 && o.cell_w == 0) throw Usage{"--count needs --cells"};
-  if (!o.frames.empty() && o.rect) throw Usage{"--frames and --rect exclude each other"};
   refuse_unless(o.cell_w > 0, takes_cells, "--cells is");
   refuse_unless(!o.frames.empty(), takes_frames, "--frames is");
   refuse_unless(o.rect.has_value(), takes_region, "--rect is");
+  refuse_unless(o.tile_w > 0, takes_tiles, "--tiles is");
+  require(o.tile_w > 0, needs_tiles, "--tiles WxH");
+  require(o.cell_w > 0, needs_cells, "--cells WxH");
+  if (o.mode != Options::Mode::batch && o.files[1] == "-" && (to.takes & writes_beside))
+    throw Usage{std::string("a ") + to.title + " output writes files beside it: not to '-'"};
+}
+
+void check(Options& o) {
+  using Mode = Options::Mode;
+  if (o.mode == Mode::help || o.mode == Mode::version) return;
+  check_pairs(o);
+  if (o.mode == Mode::info) {
+    if (o.files.empty()) throw Usage{"--info needs at least one file"};
+    return;
+  }
+  check_files(o);
+  check_output(o);
 }
 }  // namespace
 
 std::optional<Options> parse_options(int argc, char** argv) {
-  enum { rect = 256, cells, count, frames, delay, layout, mask, name, strict, info };
+  enum {
+    rect = 256,
+    cells,
+    count,
+    frames,
+    delay,
+    layout,
+    mask,
+    name,
+    strict,
+    info,
+    force,
+    watch,
+    tiles,
+    flips,
+    palette,
+    palette_start,
+    remap,
+    ink,
+    background
+  };
   static const option longs[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
                                  {"from", required_argument, nullptr, 'f'},
@@ -112,13 +171,24 @@ std::optional<Options> parse_options(int argc, char** argv) {
                                  {"mask", required_argument, nullptr, mask},
                                  {"name", required_argument, nullptr, name},
                                  {"strict", no_argument, nullptr, strict},
+                                 {"quiet", no_argument, nullptr, 'q'},
+                                 {"no-clobber", no_argument, nullptr, 'n'},
+                                 {"force", no_argument, nullptr, force},
+                                 {"watch", no_argument, nullptr, watch},
+                                 {"tiles", required_argument, nullptr, tiles},
+                                 {"flips", no_argument, nullptr, flips},
+                                 {"palette", required_argument, nullptr, palette},
+                                 {"palette-start", required_argument, nullptr, palette_start},
+                                 {"remap", no_argument, nullptr, remap},
+                                 {"ink", required_argument, nullptr, ink},
+                                 {"background", required_argument, nullptr, background},
                                  {nullptr, 0, nullptr, 0}};
   Options o;
   opterr = 0;
   optind = 1;
   try {
     int c;
-    while ((c = getopt_long(argc, argv, ":hVf:t:d:j:", longs, nullptr)) != -1) {
+    while ((c = getopt_long(argc, argv, ":hVqnf:t:d:j:", longs, nullptr)) != -1) {
       std::string arg = optarg ? optarg : "";
       switch (c) {
         case 'h':
@@ -146,7 +216,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
           o.rect = rect_of(arg, "--rect");
           break;
         case cells:
-          size_of(arg, &o.cell_w, &o.cell_h);
+          size_of(arg, "--cells", &o.cell_w, &o.cell_h);
           break;
         case count:
           o.count = number(arg, "--count", 1, 64000);
@@ -173,6 +243,39 @@ std::optional<Options> parse_options(int argc, char** argv) {
           break;
         case strict:
           o.strict = true;
+          break;
+        case 'q':
+          o.quiet = true;
+          break;
+        case 'n':
+          o.no_clobber = true;
+          break;
+        case force:
+          o.force = true;
+          break;
+        case watch:
+          o.watch = true;
+          break;
+        case tiles:
+          size_of(arg, "--tiles", &o.tile_w, &o.tile_h);
+          break;
+        case flips:
+          o.flips = true;
+          break;
+        case palette:
+          o.palette = arg;
+          break;
+        case palette_start:
+          o.palette_start = number(arg, "--palette-start", 0, 255);
+          break;
+        case remap:
+          o.remap = true;
+          break;
+        case ink:
+          o.ink = number(arg, "--ink", 0, 255);
+          break;
+        case background:
+          o.background = number(arg, "--background", 0, 255);
           break;
         case ':':
           throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};

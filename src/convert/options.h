@@ -24,7 +24,17 @@ struct Options {
   int mask = -1;
   std::string name;
   bool strict = false;
-  int jobs = 0;  // 0: one per core
+  int jobs = 0;                // 0: one per core
+  bool quiet = false;          // -q: no warnings, no summary
+  bool force = false;          // replace read-only outputs
+  bool no_clobber = false;     // -n: never replace an output
+  bool watch = false;          // convert again whenever an input is saved
+  int tile_w = 0, tile_h = 0;  // --tiles; 0: none
+  bool flips = false;          // tiles: mirror images are one tile
+  std::string palette;         // --palette FILE
+  int palette_start = 0;
+  bool remap = false;
+  int ink = 15, background = 0;  // fonts: the colours of set and clear bits
 };
 
 // Parses and checks the arguments; on a usage error prints it and gives

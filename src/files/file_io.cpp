@@ -34,6 +34,20 @@ bool read_bytes(int handle, void* data, uint16_t n) {
 // The temporary names tried, in the target's directory.
 static const int temp_names = 100;
 
+// Deletes the temporary files in the directory that no running save owns:
+// what a run that ended mid-save left behind (DOS refuses to delete a file
+// another process is writing).
+static void remove_leftovers(const char* name, size_t dir) {
+  char pattern[272];
+  snprintf(pattern, sizeof pattern, "%.*sQZXTMP??.$$$", int(dir), name);
+  dos::find_t f;
+  for (int rc = dos::find_first(pattern, 0, &f); rc == dos::ok; rc = dos::find_next(&f)) {
+    char path[272];
+    snprintf(path, sizeof path, "%.*s%s", int(dir), name, f.name);
+    dos::unlink(path);
+  }
+}
+
 bool begin_replace(const char* name, replacement* r) {
   size_t length = strlen(name);
   if (length >= sizeof r->target) return false;
@@ -47,13 +61,15 @@ bool begin_replace(const char* name, replacement* r) {
 
   size_t dir = length;
   while (dir > 0 && name[dir - 1] != '\\' && name[dir - 1] != '/' && name[dir - 1] != ':') dir--;
+  remove_leftovers(name, dir);
   for (int k = 0; k < temp_names; k++) {
     snprintf(r->temp, sizeof r->temp, "%.*sQZXTMP%02d.$$$", int(dir), name, k);
     uint8_t unused;
     if (dos::get_attributes(r->temp, &unused) == dos::ok) continue;  // taken
-    if (dos::create(r->temp, 0, &r->handle) == dos::ok) return true;
+    int rc = dos::create(r->temp, 0, &r->handle);
+    if (rc == dos::ok) return true;
     r->handle = -1;
-    return false;
+    if (rc != dos::err_sharing_violation) return false;  // else another save's
   }
   return false;
 }

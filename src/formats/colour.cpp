@@ -19,6 +19,27 @@ Picture blank(int width, int height) {
   return p;
 }
 
+void check_size(const std::string& kind, long width, long height) {
+  if (width > max_side || height > max_side || width * height > max_pixels)
+    throw Error(kind + " of " + std::to_string(width) + "x" + std::to_string(height) +
+                " pixels is over the limit of " + std::to_string(max_side) +
+                " pixels a side and 16 M pixels");
+}
+
+int nearest_entry(const Palette& palette, int first, int count, const uint8_t rgb[3]) {
+  int best = first;
+  long best_distance = -1;
+  for (int k = first; k < first + count; k++) {
+    long d = 0;
+    for (int c = 0; c < 3; c++) {
+      long diff = long(palette[size_t(3 * k + c)]) - long(rgb[c]);
+      d += diff * diff;
+    }
+    if (best_distance < 0 || d < best_distance) best = k, best_distance = d;
+  }
+  return best;
+}
+
 uint8_t to_eight(uint8_t six) { return uint8_t((unsigned(six & 63) * 255 + 31) / 63); }
 
 bool canonical(uint8_t eight) {

@@ -46,6 +46,13 @@ struct Picture {
 
 Picture blank(int width, int height);
 
+// The largest picture any reader takes: 8192 pixels a side, 16 M pixels.
+constexpr int max_side = 8192;
+constexpr long max_pixels = 16L << 20;
+// Refuses a picture over the limits, named by its kind ("PCX"), before
+// anything of its size is allocated.
+void check_size(const std::string& kind, long width, long height);
+
 // Colour rule: a 6-bit value is shown as round(v * 255 / 63) and an 8-bit
 // value is read as v >> 2.
 uint8_t to_eight(uint8_t six);
@@ -56,6 +63,9 @@ bool canonical(uint8_t eight);
 // value no known rule makes.
 void put_eight(Palette& palette, int entry, const uint8_t rgb[3], Notes& notes);
 
+// The lines of a text file (LF or CR LF); at least one.
+std::vector<std::string> text_lines(Input data);
+
 // Readers. Each refuses a damaged or unsupported file with an Error.
 Picture read_page_file(Input data, Notes& notes);
 Picture read_pcx(Input data, Notes& notes);
@@ -63,6 +73,10 @@ Picture read_png(Input data, Notes& notes);
 Palette read_raw_palette(Input data);
 Palette read_jasc_palette(Input data, Notes& notes, int* entries);
 Palette read_gimp_palette(Input data, Notes& notes, int* entries);
+// One RRGGBB a line (a leading # allowed, other # lines are comments).
+Palette read_hex_palette(Input data, Notes& notes, int* entries);
+// 768 bytes of 8-bit RGB, or 772 with a colour count (and transparent index).
+Palette read_act_palette(Input data, Notes& notes, int* entries);
 
 // Writers of whole sheets (320x200).
 Bytes write_page_file(const Picture& sheet);
@@ -76,18 +90,51 @@ Bytes write_gif(const std::vector<Picture>& frames, int delay_ms);
 Bytes write_raw_palette(const Palette& palette);
 Bytes write_jasc_palette(const Palette& palette);
 Bytes write_gimp_palette(const Palette& palette, const std::string& name);
+Bytes write_hex_palette(const Palette& palette);
+Bytes write_act_palette(const Palette& palette);
+// The nearest entry to an RGB colour (6-bit values) among entries first to
+// first + count - 1: the smallest sum of the squared differences of red,
+// green and blue, the lowest index on a tie.
+int nearest_entry(const Palette& palette, int first, int count, const uint8_t rgb[3]);
+
+struct TileMap;
 
 // Raw and C exports of one or more equal-sized pictures.
 struct Export {
   std::vector<Picture> items;
-  bool planar = false;  // four planes; plane p holds the columns x with x mod 4 = p
-  int mask = -1;        // colour of the AND mask (0 to 255), -1 for none
+  bool planar = false;           // four planes; plane p holds the columns x with x mod 4 = p
+  int mask = -1;                 // colour of the AND mask (0 to 255), -1 for none
+  const TileMap* map = nullptr;  // C output: the map of the tiles in items
 };
 // The bytes of one item in the export's layout, and its mask when asked.
 Bytes layout_bytes(const Export& e, const Picture& item, bool mask);
 Bytes write_raw(const Export& e);
 Bytes write_c_source(const Export& e, const std::string& symbol, bool header);
+// NASM source: a label per picture and mask, db rows; assembled with
+// nasm -f bin it gives the bytes of write_raw, and the palette after them
+// when SYMBOL_PALETTE is defined.
+Bytes write_nasm(const Export& e, const std::string& symbol);
 bool valid_symbol(const std::string& symbol);
+
+// A picture cut into tiles: the distinct tiles, and the map of the picture
+// in tile indices (from 0), with Tiled's flip bits where a tile is shown mirrored.
+constexpr uint32_t tile_flip_across = 0x80000000u, tile_flip_down = 0x40000000u;
+constexpr uint32_t tile_flips = tile_flip_across | tile_flip_down | 0x20000000u;
+struct TileMap {
+  int tile_w = 0, tile_h = 0, columns = 0, rows = 0;  // the map's size in tiles
+  std::vector<Picture> tiles;
+  std::vector<uint32_t> cells;  // row-major
+};
+// Whole tiles from the top left (a warning names the edge left out); with
+// flips, a tile that is a mirror image of a kept one is that one mirrored.
+TileMap cut_tiles(const Picture& area, int tile_w, int tile_h, bool flips, Notes& notes);
+// The tiles in rows of 320 / tile_w (fewer when there are fewer tiles).
+Picture tile_set(const TileMap& map, const Palette& palette);
+// A Tiled map over the tile set stored as `image` beside it.
+Bytes write_tmx(const TileMap& map, const Picture& set, const std::string& image,
+                const std::string& name);
+// The map's tile indices, a row a line, as Tiled's CSV layer data (from 0).
+Bytes write_map_csv(const TileMap& map);
 
 // Regions of a picture.
 struct Rect {
@@ -105,5 +152,32 @@ Picture crop(const Picture& picture, Rect r);
 std::vector<Rect> cells(Rect area, int cw, int ch, int count);
 // Pictures side by side, left to right.
 Picture strip(const std::vector<Picture>& frames);
+
+// Bitmap fonts: glyphs of width x height, each row (width + 7) / 8 bytes,
+// the leftmost pixel in the most significant bit.
+struct Font {
+  int width = 0, height = 0;
+  std::vector<Bytes> glyphs;
+  std::string kind;  // how the file stored it, for --info
+  int row_bytes() const { return (width + 7) / 8; }
+  bool bit(size_t glyph, int x, int y) const;
+  void set(size_t glyph, int x, int y);
+};
+// The raw font a VGA program hands the BIOS: 256 glyphs of 8 x H (8 to 16),
+// one byte a row.
+Font read_fnt(Input data);
+Bytes write_fnt(const Font& font);
+// PSF 1 or 2 in, PSF 2 out (no Unicode table).
+bool is_psf(Input data);
+Font read_psf(Input data, Notes& notes);
+Bytes write_psf(const Font& font);
+// BDF: glyph k is the character of encoding k.
+Font read_bdf(Input data, Notes& notes);
+Bytes write_bdf(const Font& font, const std::string& name);
+// One glyph a cell, in rows of 320 / width cells from the top left: set bits
+// in `ink`, the rest `background`; the text screen's 16 colours.
+Picture font_sheet(const Font& font, int ink, int background);
+// The cells as glyphs: a bit is set where the pixel is not `background`.
+Font font_of(const std::vector<Picture>& cells, int background);
 
 }  // namespace formats

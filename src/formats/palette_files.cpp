@@ -1,6 +1,8 @@
-// Palette files: raw 768 bytes of 6-bit values, JASC-PAL and GIMP palettes
-// (8-bit text).
+// Palette files: raw 768 bytes of 6-bit values, JASC-PAL, GIMP and hex
+// (Lospec) palettes (8-bit text), and Adobe colour tables (8-bit binary).
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -8,7 +10,6 @@
 
 namespace formats {
 
-namespace {
 std::vector<std::string> text_lines(Input data) {
   std::vector<std::string> lines(1);
   for (uint8_t c : data) {
@@ -20,6 +21,7 @@ std::vector<std::string> text_lines(Input data) {
   return lines;
 }
 
+namespace {
 bool blank_line(const std::string& s) { return s.find_first_not_of(" \t") == std::string::npos; }
 
 // Three values 0 to 255 at the start of a line; false when there are not.
@@ -59,7 +61,10 @@ Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
     count = std::stol(lines[2]);
   } catch (const std::exception&) {
   }
-  if (count < 1 || count > 256) throw Error(line_error("JASC palette", 2, "bad colour count"));
+  if (count > 256)
+    throw Error(line_error("JASC palette", 2,
+                           std::to_string(count) + " colours, more than the 256 of a palette"));
+  if (count < 1) throw Error(line_error("JASC palette", 2, "bad colour count"));
   Palette p{};
   for (long k = 0; k < count; k++) {
     size_t at = size_t(3 + k);
@@ -85,12 +90,77 @@ Palette read_gimp_palette(Input data, Notes& notes, int* entries) {
     uint8_t rgb[3];
     if (!parse_rgb(s, rgb))
       throw Error(line_error("GIMP palette", at, "expected red, green and blue 0 to 255"));
-    if (k == 256) throw Error("GIMP palette with more than 256 colours");
+    if (k == 256)
+      throw Error(line_error("GIMP palette", at, "more than the 256 colours of a palette"));
     put_eight(p, k++, rgb, notes);
   }
   if (k == 0) throw Error("GIMP palette without colours");
   *entries = k;
   return p;
+}
+
+Palette read_hex_palette(Input data, Notes& notes, int* entries) {
+  std::vector<std::string> lines = text_lines(data);
+  Palette p{};
+  int k = 0;
+  for (size_t at = 0; at < lines.size(); at++) {
+    std::string s = lines[at];
+    size_t first = s.find_first_not_of(" \t"), last = s.find_last_not_of(" \t");
+    if (first == std::string::npos) continue;
+    s = s.substr(first, last - first + 1);
+    if (s[0] == '#' && s.size() != 7) continue;  // a comment
+    if (s[0] == '#') s.erase(0, 1);
+    uint8_t rgb[3];
+    bool ok = s.size() == 6;
+    for (int c = 0; ok && c < 3; c++) {
+      char* end = nullptr;
+      std::string two = s.substr(size_t(2 * c), 2);
+      long v = std::strtol(two.c_str(), &end, 16);
+      ok = *end == '\0' && std::isxdigit(uint8_t(two[0])) && std::isxdigit(uint8_t(two[1]));
+      rgb[c] = uint8_t(v);
+    }
+    if (!ok) throw Error(line_error("hex palette", at, "expected RRGGBB, not '" + s + "'"));
+    if (k == 256)
+      throw Error(line_error("hex palette", at, "more than the 256 colours of a palette"));
+    put_eight(p, k++, rgb, notes);
+  }
+  if (k == 0) throw Error("hex palette without colours");
+  *entries = k;
+  return p;
+}
+
+Palette read_act_palette(Input data, Notes& notes, int* entries) {
+  if (data.size() != 768 && data.size() != 772)
+    throw Error("an Adobe colour table is 768 or 772 bytes, this file has " +
+                std::to_string(data.size()));
+  int count = 256;
+  if (data.size() == 772) {
+    count = data[768] << 8 | data[769];
+    if (count < 1 || count > 256)
+      throw Error("the Adobe colour table gives " + std::to_string(count) +
+                  " colours, not 1 to 256");
+  }
+  Palette p{};
+  for (int k = 0; k < count; k++) put_eight(p, k, data.data() + 3 * k, notes);
+  *entries = count;
+  return p;
+}
+
+Bytes write_hex_palette(const Palette& palette) {
+  std::string s;
+  for (int k = 0; k < 256; k++) {
+    char line[16];
+    std::snprintf(line, sizeof line, "%02x%02x%02x\n", to_eight(palette[size_t(3 * k)]),
+                  to_eight(palette[size_t(3 * k + 1)]), to_eight(palette[size_t(3 * k + 2)]));
+    s += line;
+  }
+  return Bytes(s.begin(), s.end());
+}
+
+Bytes write_act_palette(const Palette& palette) {
+  Bytes out;
+  for (uint8_t v : palette) out.push_back(to_eight(v));
+  return out;
 }
 
 Bytes write_raw_palette(const Palette& palette) { return Bytes(palette.begin(), palette.end()); }

@@ -70,6 +70,7 @@ Picture read_pcx(Input data, Notes& notes) {
     throw Error("PCX header gives an empty picture (" + std::to_string(x0) + "," +
                 std::to_string(y0) + " to " + std::to_string(x1) + "," + std::to_string(y1) + ")");
   int width = int(x1 - x0 + 1), height = int(y1 - y0 + 1);
+  check_size("PCX", width, height);
   // Rows are the header's bytes per line long (the width when it gives less).
   int row_bytes = std::max(int(word(data, 66)), width);
   // Every code pair covers at most 63 bytes of a row: a shorter file cannot

@@ -16,8 +16,6 @@ namespace formats {
 
 namespace {
 
-constexpr png_uint_32 max_side = 8192;
-constexpr size_t max_pixels = size_t(16) << 20;
 // Deflate never expands data more than about 1032 times.
 constexpr size_t max_inflate = 1100;
 
@@ -71,12 +69,20 @@ struct Header {
 // Only plain values live in the frames libpng may jump out of.
 bool read_header(Reader* r, Header* h) {
   if (setjmp(png_jmpbuf(r->png))) return false;
-  png_set_user_limits(r->png, max_side, max_side);
+  // The file's size is checked against our own limits below, with their numbers.
+  png_set_user_limits(r->png, 0x7FFFFFFF, 0x7FFFFFFF);
   png_read_info(r->png, r->info);
   png_get_IHDR(r->png, r->info, &h->width, &h->height, &h->depth, &h->colour, &h->interlace,
                nullptr, nullptr);
+  if (h->width > png_uint_32(max_side) || h->height > png_uint_32(max_side) ||
+      long(h->width) * long(h->height) > max_pixels) {
+    std::snprintf(r->message, sizeof r->message,
+                  "PNG of %ux%u pixels is over the limit of %d pixels a side and 16 M pixels",
+                  unsigned(h->width), unsigned(h->height), max_side);
+    return false;
+  }
   size_t raw = size_t(h->height) * (png_get_rowbytes(r->png, r->info) + 1);
-  if (size_t(h->width) * h->height > max_pixels || raw > max_inflate * r->data.size()) {
+  if (raw > max_inflate * r->data.size()) {
     std::snprintf(r->message, sizeof r->message, "PNG of %ux%u pixels is too large to read",
                   unsigned(h->width), unsigned(h->height));
     return false;
@@ -185,6 +191,11 @@ Picture read_png(Input data, Notes& notes) {
       put_eight(p.palette, k, rgb, notes);
     }
     p.pixels = std::move(raw);
+    size_t past = size_t(
+        std::count_if(p.pixels.begin(), p.pixels.end(), [&](uint8_t c) { return c >= count; }));
+    if (past)
+      notes.warn(std::to_string(past) + " pixels use colours past the PNG's palette of " +
+                 std::to_string(count) + " entries (shown black)");
   } else {
     static const char* names[] = {"grey", "", "RGB", "", "grey+alpha", "", "RGBA"};
     p.kind = std::string("PNG ") + (h.colour <= 6 ? names[h.colour] : "?") + " " +

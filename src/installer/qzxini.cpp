@@ -59,7 +59,7 @@ bool option(int argc, char** argv, int* status) {
         "sees the disk (C: is the host's root, short names for long components), for\n"
         "example C:\\USR\\SHARE\\QZX. Exits 1 when it changed nothing because of an error.\n");
   } else if (arg == "--version" && argc == 2) {
-    std::printf("qzxini (QZX) %s\n", QZX_VERSION);
+    std::printf("qzxini (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
   } else {
     std::fprintf(stderr, "qzxini: unknown option %s\nusage: qzxini [--help] [DIRECTORY]\n",
                  arg.c_str());

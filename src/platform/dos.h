@@ -3,7 +3,8 @@
 // error codes: 0 for success, otherwise the code DOS puts in AX with carry set
 // (1 invalid function, 2 file not found, 3 path not found, 4 too many open
 // files, 5 access denied, 6 invalid handle, 8 insufficient memory, 9 invalid
-// block, 12 invalid access mode, 15 invalid drive, 18 no more files).
+// block, 12 invalid access mode, 15 invalid drive, 18 no more files, 32
+// sharing violation).
 //
 // The host's file system is shown as a DOS disk: drive C: is the host's root,
 // `\` and `/` both separate names, names match without regard to case, and a
@@ -30,6 +31,7 @@ enum : int {
   err_invalid_access = 12,
   err_invalid_drive = 15,
   err_no_more_files = 18,
+  err_sharing_violation = 32,
 };
 
 // Attribute bits of directory entries and of search masks.
@@ -71,7 +73,9 @@ uint16_t largest_free_block();  // in paragraphs
 // Files, untranslated bytes. 3Ch create (or truncate), 3Dh open (mode 0
 // read, 1 write, 2 read/write), 3Fh read, 40h write, 42h seek (whence 0 set,
 // 1 current, 2 end), 3Eh close, 41h delete, 56h rename (replaces an existing
-// target that is not read-only), 43h attributes.
+// target that is not read-only), 43h attributes. As with file sharing
+// loaded, a file open for writing belongs to its process: another process's
+// create, open for writing or delete of it fails with a sharing violation.
 int create(const char* path, uint8_t attr, int* handle);
 int open(const char* path, uint8_t mode, int* handle);
 int read(int handle, void* buf, uint16_t n, uint16_t* got);

@@ -155,15 +155,18 @@ std::vector<entry> list(const std::string& host_dir) {
   }
   // Aliases of files gone since are not handed to another file this run.
   for (const auto& [host, alias] : known) used.insert(alias);
-  // Names without one take the first free candidate, in byte order of the
-  // host names, so that even a clash of digests resolves the same each run.
-  for (entry& e : out) {
-    if (!e.dos.empty()) continue;
+  // Names without one take the first free candidate; a clash of digests is
+  // numbered oldest first, so the name that was there keeps its alias.
+  std::vector<entry*> pending;
+  for (entry& e : out)
+    if (e.dos.empty()) pending.push_back(&e);
+  alias_order(host_dir, &pending);
+  for (entry* e : pending) {
     for (int n = 1;; ++n) {
-      std::string alias = alias_candidate(e.host, n);
+      std::string alias = alias_candidate(e->host, n);
       if (used.insert(alias).second) {
-        e.dos = alias;
-        known[e.host] = alias;
+        e->dos = alias;
+        known[e->host] = alias;
         break;
       }
     }

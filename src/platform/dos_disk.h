@@ -41,6 +41,12 @@ std::string upper(std::string s);
 // The n-th (1, 2, ...) short alias to try for a host name that does not fit
 // 8.3; the first that no sibling holds is the name's alias.
 std::string alias_candidate(const std::string& host, int n);
+// Orders the names of a directory that need an alias (given in byte order)
+// for numbering: names that share their first candidate oldest first, by
+// the birth time the file system records (in byte order where it records
+// none), so that a sibling made later never takes the number of a name
+// that was there before.
+void alias_order(const std::string& host_dir, std::vector<entry*>* names);
 
 // The regular files and directories of a host directory, sorted by the byte
 // value of their host names, each with its DOS name. Empty when unreadable.

@@ -1,6 +1,9 @@
 // File handles over host files: create, open, read, write, seek, close,
 // delete, rename and attributes, in untranslated bytes, over the host's
-// calls (host_fs.h).
+// calls (host_fs.h). A handle open for writing holds an exclusive lock on
+// its host file, the way file sharing lets a DOS process own a file: a file
+// another running process writes is neither truncated nor deleted, and what
+// a process that died left half-written is free to take over.
 #include <cerrno>
 #include <cstring>
 
@@ -53,6 +56,17 @@ int free_slot() {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
+bool own(int fd) { return host_fs::lock_for_writing(fd); }
+
+// Another process writes the host file now.
+bool owned_elsewhere(const std::string& host) {
+  int fd = host_fs::open_file(host, 0);
+  if (fd < 0) return false;
+  bool free = own(fd);
+  host_fs::close_fd(fd);
+  return !free;
+}
+
 int give_handle(int slot, int fd, uint8_t mode, int* handle) {
   g_files[slot] = open_file{fd, mode};
   *handle = first_handle + slot;
@@ -86,9 +100,19 @@ int create(const char* path, uint8_t attr, int* handle) {
   if (r.exists && (r.is_dir || r.st.read_only)) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
+  // Truncated only once it is ours.
   int fd = host_fs::create_file(r.host, (attr & attr_read_only) != 0);
   forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
+  if (!own(fd)) {
+    host_fs::close_fd(fd);
+    return err_sharing_violation;
+  }
+  if (host_fs::truncate_fd(fd) != 0) {
+    int err = errno;
+    host_fs::close_fd(fd);
+    return error_of(err);
+  }
   return give_handle(slot, fd, 2, handle);
 }
 
@@ -105,6 +129,10 @@ int open(const char* path, uint8_t mode, int* handle) {
   if (slot < 0) return err_too_many_files;
   int fd = host_fs::open_file(r.host, access);
   if (fd < 0) return error_of(errno);
+  if (access != 0 && !own(fd)) {
+    host_fs::close_fd(fd);
+    return err_sharing_violation;
+  }
   return give_handle(slot, fd, access, handle);
 }
 
@@ -198,6 +226,7 @@ int unlink(const char* path) {
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir || r.st.read_only) return err_access_denied;
+  if (owned_elsewhere(r.host)) return err_sharing_violation;
   forget_dirs();
   if (host_fs::remove_file(r.host) != 0) return error_of(errno);
   return ok;

@@ -1,7 +1,12 @@
 // DOS names of host names: the 8.3 test and the short aliases of the names
 // that do not fit.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <map>
 
 #include "platform/dos_disk.h"
 
@@ -33,31 +38,80 @@ void alias_parts(const std::string& host, std::string* base, std::string* ext) {
   if (base->empty()) *base = "_";
 }
 
-// A 16-bit digest of the whole host name (FNV-1a, folded).
-unsigned name_hash(const std::string& host) {
+// The digest of the whole host name an alias carries: FNV-1a with a final
+// avalanche, so that names alike (frame 1, frame 2, ...) clash no more often
+// than random ones, as four base-36 digits (1,679,616 values).
+constexpr uint32_t digest_values = 36 * 36 * 36 * 36;
+
+uint32_t name_digest(const std::string& host) {
   uint32_t h = 2166136261u;
   for (unsigned char c : host) h = (h ^ c) * 16777619u;
-  return (h ^ (h >> 16)) & 0xFFFF;
+  h = (h ^ (h >> 16)) * 0x85EBCA6Bu;
+  h = (h ^ (h >> 13)) * 0xC2B2AE35u;
+  return (h ^ (h >> 16)) % digest_values;
+}
+
+// When the host file was made, in ns since the epoch, where the file system
+// records it; else 0.
+int64_t birth_time(const std::string& path) {
+#if defined(STATX_BTIME) && !defined(__EMSCRIPTEN__)
+  struct statx sx {};
+  if (statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_BTIME, &sx) == 0 &&
+      (sx.stx_mask & STATX_BTIME))
+    return int64_t(sx.stx_btime.tv_sec) * 1'000'000'000 + sx.stx_btime.tv_nsec;
+#else
+  (void)path;
+#endif
+  return 0;
 }
 
 }  // namespace
 
 // The n-th alias candidate of a host name: up to two characters of its base,
-// four hex digits of the name's digest and "~n", so that the alias follows
-// from the name alone and does not move when siblings come and go
-// ("my drawings" -> "MY6D0A~1"). Only names with the same start, digest and
+// four base-36 digits of the name's digest and "~n", so that the alias
+// follows from the name alone and does not move when siblings come and go
+// ("my drawings" -> "MYG2HE~1"). Only names with the same start, digest and
 // extension compete for a number.
 std::string alias_candidate(const std::string& host, int n) {
   std::string base, ext;
   alias_parts(host, &base, &ext);
-  static const char hex[] = "0123456789ABCDEF";
-  unsigned h = name_hash(host);
+  static const char digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  uint32_t d = name_digest(host);
   std::string stem = base.substr(0, 2);
-  for (int shift = 12; shift >= 0; shift -= 4) stem += hex[(h >> shift) & 0xF];
+  char code[4];
+  for (char& c : code) {
+    c = digits[d % 36];
+    d /= 36;
+  }
+  stem.append(std::rbegin(code), std::rend(code));
   std::string tail = "~" + std::to_string(n);
   std::string alias = stem.substr(0, 8 - tail.size()) + tail;
   if (!ext.empty()) alias += "." + ext;
   return alias;
+}
+
+void alias_order(const std::string& host_dir, std::vector<entry*>* names) {
+  std::map<std::string, int> sharing;
+  std::vector<std::string> first(names->size());
+  for (size_t i = 0; i < names->size(); ++i)
+    sharing[first[i] = alias_candidate((*names)[i]->host, 1)]++;
+  struct key {
+    std::string first;
+    int64_t born;
+    entry* e;
+  };
+  std::vector<key> keys;
+  for (size_t i = 0; i < names->size(); ++i) {
+    entry* e = (*names)[i];
+    int64_t born = sharing[first[i]] > 1 ? birth_time(child(host_dir, e->host)) : 0;
+    keys.push_back({first[i], born, e});
+  }
+  // Unknown birth times (0) go first among themselves, in byte order.
+  std::stable_sort(keys.begin(), keys.end(), [](const key& a, const key& b) {
+    if (a.first != b.first) return a.first < b.first;
+    return a.born < b.born;
+  });
+  for (size_t i = 0; i < keys.size(); ++i) (*names)[i] = keys[i].e;
 }
 
 std::string upper(std::string s) {

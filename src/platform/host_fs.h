@@ -46,8 +46,14 @@ int change_dir(const std::string& path);
 
 // Files, in untranslated bytes. access: 0 read, 1 write, 2 read/write.
 int open_file(const std::string& path, int access);
-// Creates or truncates for reading and writing; read_only marks the file so.
+// Creates, or opens without truncating, for reading and writing; read_only
+// marks the file so.
 int create_file(const std::string& path, bool read_only);
+// Takes the exclusive write lock on an open file; false when another open
+// file (another process) holds it. A file system without locks lets every
+// writer in.
+bool lock_for_writing(int fd);
+int truncate_fd(int fd);  // to no bytes
 long read_fd(int fd, void* buf, unsigned long n);
 long write_fd(int fd, const void* buf, unsigned long n);
 int64_t seek_fd(int fd, int64_t offset, int whence);  // whence 0 set, 1 current, 2 end

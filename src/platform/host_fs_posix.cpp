@@ -3,6 +3,7 @@
 // root.
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -98,11 +99,16 @@ int open_file(const std::string& path, int access) {
 }
 
 int create_file(const std::string& path, bool read_only) {
-  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, read_only ? 0444 : 0666);
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, read_only ? 0444 : 0666);
   struct stat st {};
   if (fd >= 0 && read_only && fstat(fd, &st) == 0) fchmod(fd, st.st_mode & 07555);
   return fd;
 }
+
+// An advisory lock (flock): it binds the programs that ask for it.
+bool lock_for_writing(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+
+int truncate_fd(int fd) { return ftruncate(fd, 0); }
 
 long read_fd(int fd, void* buf, unsigned long n) { return long(::read(fd, buf, n)); }
 

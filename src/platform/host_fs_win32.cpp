@@ -167,10 +167,26 @@ int open_file(const std::string& path, int access) {
 
 int create_file(const std::string& path, bool read_only) {
   std::wstring w = wpath(path);
-  int fd = _wopen(w.c_str(), _O_RDWR | _O_CREAT | _O_TRUNC | _O_BINARY | _O_NOINHERIT,
+  int fd = _wopen(w.c_str(), _O_RDWR | _O_CREAT | _O_BINARY | _O_NOINHERIT,
                   read_only ? _S_IREAD : _S_IREAD | _S_IWRITE);
   if (fd >= 0 && read_only) _wchmod(w.c_str(), _S_IREAD);
   return fd;
+}
+
+// A lock of the whole file (Windows enforces it on every other handle).
+bool lock_for_writing(int fd) {
+  HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+  OVERLAPPED at{};
+  if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD, MAXDWORD,
+                 &at))
+    return true;
+  return GetLastError() != ERROR_LOCK_VIOLATION;
+}
+
+int truncate_fd(int fd) {
+  int err = _chsize_s(fd, 0);
+  if (err != 0) errno = err;
+  return err == 0 ? 0 : -1;
 }
 
 long read_fd(int fd, void* buf, unsigned long n) { return _read(fd, buf, unsigned(n)); }

@@ -16,6 +16,7 @@ ns_t g_now = 0;
 ns_t g_due = ~ns_t(0);
 uint64_t g_epoch = 0;
 ns_t g_waited = 0;
+uint64_t g_key_polls = 0;
 }  // namespace detail
 
 using detail::g_epoch;
@@ -188,6 +189,7 @@ void set_host(host_hooks* h) { g_host = h ? h : &default_hooks; }
 host_hooks& host() { return *g_host; }
 ns_t now() { return g_now; }
 ns_t waited() { return g_waited; }
+uint64_t key_polls() { return detail::g_key_polls; }
 
 void schedule(ns_t at, std::function<void()> fn) { push_event(at, std::move(fn), false); }
 void schedule_quiet(ns_t at, std::function<void()> fn) { push_event(at, std::move(fn), true); }

@@ -70,6 +70,9 @@ host_hooks& host();
 ns_t now();
 // Virtual time the program has spent waiting (polls, busy-waits, halts).
 ns_t waited();
+// How many times the program has read the keyboard (a key flag or a keyboard
+// BIOS service) so far.
+uint64_t key_polls();
 // Run `fn` on the program's thread at the first platform operation at or
 // after virtual time `at`.
 void schedule(ns_t at, std::function<void()> fn);

@@ -21,12 +21,13 @@ inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
 namespace detail {
-extern ns_t g_now;          // the virtual clock
-extern ns_t g_due;          // earliest time at which something is pending
-extern uint64_t g_epoch;    // changes whenever anything changes the machine's state
-extern ns_t g_waited;       // virtual time spent polling, busy-waiting and halted
-void service();             // delivers whatever is due
-extern bool g_watch_polls;  // a front end wants to know which set words are read
+extern ns_t g_now;            // the virtual clock
+extern ns_t g_due;            // earliest time at which something is pending
+extern uint64_t g_epoch;      // changes whenever anything changes the machine's state
+extern ns_t g_waited;         // virtual time spent polling, busy-waiting and halted
+void service();               // delivers whatever is due
+extern bool g_watch_polls;    // a front end wants to know which set words are read
+extern uint64_t g_key_polls;  // passes of the program's polling marks (key reads)
 void polled_set_read(const void* word);
 void polled_cleared(const void* word);
 
@@ -41,6 +42,7 @@ struct idle_mark {
 };
 void idle_round(ns_t period);
 inline void pass(idle_mark& m) {
+  g_key_polls++;
   if (m.epoch == g_epoch) {
     ns_t d = g_now - m.last;
     if (d == m.period)

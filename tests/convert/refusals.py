@@ -58,7 +58,7 @@ def part_refusals(tool, _replay, top):
         ([], 2, "an input and an output are needed", None),
         (["--bogus", "a", "b"], 2, "unknown option --bogus", None),
         (["--rect", "1,2,3", s("sheet.qzx"), o("a.png")], 2, "--rect wants X,Y,W,H", o("a.png")),
-        (["--mask", "3", s("sheet.qzx"), o("a.png")], 2, "--mask are for .c, .h and .bin",
+        (["--mask", "3", s("sheet.qzx"), o("a.png")], 2, "--mask are for .c, .h, .bin and .asm",
          o("a.png")),
         (["--name", "1x", s("sheet.qzx"), o("a.h")], 2, "is not a C identifier", o("a.h")),
         (["-d", out, s("sheet.qzx")], 2, "-d needs --to FORMAT", None),
@@ -138,7 +138,9 @@ def part_refusals(tool, _replay, top):
     status, text, _ = run(tool, "--help")
     for name, ext in (("qzx", ".qzx"), ("pcx", ".pcx"), ("png", ".png"), ("gif", ".gif"),
                       ("pal", ".pal"), ("jasc", ".pal"), ("gpl", ".gpl"), ("c", ".c"),
-                      ("h", ".h"), ("bin", ".bin")):
+                      ("h", ".h"), ("bin", ".bin"), ("hex", ".hex"), ("act", ".act"),
+                      ("asm", ".asm"), ("fnt", ".fnt"), ("psf", ".psf"), ("bdf", ".bdf"),
+                      ("tmx", ".tmx"), ("csv", ".csv")):
         if not any(line.split()[:2] == [name, ext] for line in text.splitlines() if line.strip()):
             fail(f"--help does not list the format {name} ({ext})")
     for flag, want in (("--help", "Usage: qzx-convert"), ("--version", "qzx-convert ")):

@@ -19,3 +19,11 @@ set_tests_properties(e2e_window_work PROPERTIES
   SKIP_RETURN_CODE 77
   TIMEOUT 240
   ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# Saves killed mid-write leave nothing that stops later saves.
+add_library(slow_write MODULE ${CMAKE_CURRENT_LIST_DIR}/slow_write.cpp)
+target_link_libraries(slow_write PRIVATE ${CMAKE_DL_LIBS})
+add_test(NAME e2e_save_leftovers
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" leftovers.py
+                 "${CMAKE_BINARY_DIR}/qzx-replay" "$<TARGET_FILE:slow_write>")
+set_tests_properties(e2e_save_leftovers PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)

@@ -127,6 +127,11 @@ TEST(PcxRead, RefusesWhatTheEditorRefusesAndDamage) {
         << c.what << ": " << refusal(c.file);
 }
 
-TEST(PcxRead, LargeGeometryInASmallFileIsRefusedBeforeDecoding) {
-  EXPECT_NE(refusal(pcx_file(65535, 65535, 65535, {})).find("truncated"), std::string::npos);
+TEST(PcxRead, LargeGeometryIsRefusedBeforeDecoding) {
+  // Over the size limit: refused by it, whatever the file's length.
+  EXPECT_NE(refusal(pcx_file(65535, 65535, 65535, {}))
+                .find("PCX of 65535x65535 pixels is over the limit"),
+            std::string::npos);
+  // Within it, but more than the file can hold.
+  EXPECT_NE(refusal(pcx_file(4096, 4096, 4096, {})).find("truncated"), std::string::npos);
 }

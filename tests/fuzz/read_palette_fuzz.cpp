@@ -1,5 +1,5 @@
 // libFuzzer target: qzx-convert's palette readers (raw 6-bit, JASC-PAL,
-// GIMP) on arbitrary bytes.
+// GIMP, hex, Adobe colour table) on arbitrary bytes.
 #include <cstdlib>
 
 #include "formats/formats.h"
@@ -26,6 +26,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   try {
     check(formats::read_gimp_palette(in, notes, &entries), entries);
+  } catch (const formats::Error&) {
+  }
+  try {
+    check(formats::read_hex_palette(in, notes, &entries), entries);
+  } catch (const formats::Error&) {
+  }
+  try {
+    check(formats::read_act_palette(in, notes, &entries), entries);
   } catch (const formats::Error&) {
   }
   return 0;

@@ -10,7 +10,7 @@ build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 editor_targets="read_pcx read_page_file"
-convert_targets="read_png read_palette read_sheet"
+convert_targets="read_png read_palette read_sheet read_font"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
@@ -21,7 +21,7 @@ cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
 mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
-  "$seeds/read_sheet"
+  "$seeds/read_sheet" "$seeds/read_font"
 python3 - "$seeds" <<'PY'
 import sys
 d = sys.argv[1]
@@ -49,6 +49,11 @@ open(d + "/read_png/rgba.png", "wb").write(png(3, 2, 8, 6, bytes(range(0, 240, 2
 open(d + "/read_palette/raw.pal", "wb").write(bytes(k % 64 for k in range(768)))
 open(d + "/read_palette/jasc.pal", "w").write("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n")
 open(d + "/read_palette/gimp.gpl", "w").write("GIMP Palette\nName: t\nColumns: 4\n#\n  4   8 252\tOne\n")
+open(d + "/read_palette/lospec.hex", "w").write("ff0000\n#00ff00\n")
+open(d + "/read_palette/adobe.act", "wb").write(bytes(range(256)) * 3 + b"\0\x02\xff\xff")
+open(d + "/read_font/psf2.psf", "wb").write(bytes([0x72, 0xB5, 0x4A, 0x86]) + struct.pack("<7I", 0, 32, 0, 2, 16, 8, 12) + bytes(range(32)))
+open(d + "/read_font/psf1.psf", "wb").write(bytes([0x36, 0x04, 0, 8]) + bytes(k % 256 for k in range(2048)))
+open(d + "/read_font/font.bdf", "w").write("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\nENDFONT\n")
 PY
 
 status=0

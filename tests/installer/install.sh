@@ -10,7 +10,8 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 prefix="$work/my prefix"
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
-for f in bin/qzx bin/qzxini share/qzx/QZX31.FNT share/qzx/QZX31TIT.FNT; do
+for f in bin/qzx bin/qzxini bin/qzx-replay bin/qzx-convert share/qzx/QZX31.FNT \
+         share/qzx/QZX31TIT.FNT share/doc/qzx/copyright; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; cat "$work/install.log"; exit 1; }
 done
 # The installed editor names the installed fonts, not the build's.

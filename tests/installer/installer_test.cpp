@@ -181,6 +181,13 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
   }
+  // Every program's --version names the copyright holder and the licence.
+  for (const char* program : {"qzx", "qzx-replay", "qzxini", "qzx-convert"}) {
+    SCOPED_TRACE(program);
+    result r = run(built(program), {"--version"}, dir.path);
+    EXPECT_NE(r.out.find("Copyright (c) 2026 the QZX developers. MIT licence"), std::string::npos)
+        << r.out;
+  }
 }
 
 }  // namespace

@@ -17,9 +17,10 @@ cmake --build "$build" --target package >"$work/package.log" 2>&1 ||
 deb=$(ls -t "$build"/qzx_*.deb | head -n1)
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
-for f in bin/qzx bin/qzxini share/qzx/QZX31.FNT share/qzx/QZX31TIT.FNT \
-         share/man/man1/qzx.1 share/man/man1/qzx-replay.1 share/man/man1/qzxini.1 \
-         share/applications/qzx.desktop; do
+for f in bin/qzx bin/qzxini bin/qzx-replay bin/qzx-convert share/qzx/QZX31.FNT \
+         share/qzx/QZX31TIT.FNT share/man/man1/qzx.1.gz share/man/man1/qzx-replay.1.gz \
+         share/man/man1/qzxini.1.gz share/man/man1/qzx-convert.1.gz \
+         share/doc/qzx/copyright share/doc/qzx/changelog.gz share/applications/qzx.desktop; do
   [ -e "$root/usr/$f" ] || { echo "not in the package: $f"; exit 1; }
 done
 for size in 16 22 24 32 48 64 128 256; do
@@ -30,6 +31,9 @@ grep -q '^Exec=qzx$' "$root/usr/share/applications/qzx.desktop"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 [[ "$depends" == *libsdl2* && "$depends" == *libc6* ]] || { echo "dependencies not computed"; exit 1; }
+# qzx-convert links the system's libraries, so their fixes reach it.
+[[ "$depends" == *libpng16* && "$depends" == *libgif* ]] ||
+  { echo "qzx-convert's libraries are not dependencies"; exit 1; }
 # The packaged editor names the package's fonts.
 (cd "$root/usr/bin" && ./qzxini) | grep -qF 'C:\USR\SHARE\QZX\' || { echo "font directory not /usr/share/qzx"; exit 1; }
 if ! unshare -m true 2>/dev/null; then

@@ -19,29 +19,29 @@ TEST_F(DosTest, ChdirAndGetCwdRoundTrip) {
     int rc;
     std::string after;  // relative to the test directory
   } steps[] = {
-      {"MYC085~1", dos::ok, "\\MYC085~1"},
-      {"old", dos::ok, "\\MYC085~1\\OLD"},
-      {"..", dos::ok, "\\MYC085~1"},
-      {"..\\MYC085~1/OLD", dos::ok, "\\MYC085~1\\OLD"},
+      {"MY5K27~1", dos::ok, "\\MY5K27~1"},
+      {"old", dos::ok, "\\MY5K27~1\\OLD"},
+      {"..", dos::ok, "\\MY5K27~1"},
+      {"..\\MY5K27~1/OLD", dos::ok, "\\MY5K27~1\\OLD"},
       {"..\\..", dos::ok, ""},
       {"FILE.QZX", dos::err_path_not_found, ""},
       {"NOWHERE", dos::err_path_not_found, ""},
       {"", dos::err_path_not_found, ""},
       {"B:\\", dos::err_path_not_found, ""},
-      {"my pictures\\OLD", dos::ok, "\\MYC085~1\\OLD"},
+      {"my pictures\\OLD", dos::ok, "\\MY5K27~1\\OLD"},
   };
   for (auto& s : steps) {
     EXPECT_EQ(dos::chdir(s.path), s.rc) << s.path;
     EXPECT_EQ(cwd(), base + s.after) << s.path;
   }
   // Absolute, with the drive and either separator.
-  std::string abs = "C:\\" + base + "\\MYC085~1";
+  std::string abs = "C:\\" + base + "\\MY5K27~1";
   ASSERT_EQ(dos::chdir(abs.c_str()), dos::ok);
-  EXPECT_EQ(cwd(), base + "\\MYC085~1");
-  std::string slashes = "/" + base + "/myc085~1/old";
+  EXPECT_EQ(cwd(), base + "\\MY5K27~1");
+  std::string slashes = "/" + base + "/my5k27~1/old";
   std::replace(slashes.begin(), slashes.end(), '\\', '/');
   ASSERT_EQ(dos::chdir(slashes.c_str()), dos::ok);
-  EXPECT_EQ(cwd(), base + "\\MYC085~1\\OLD");
+  EXPECT_EQ(cwd(), base + "\\MY5K27~1\\OLD");
   char real[PATH_MAX];
   ASSERT_NE(getcwd(real, sizeof real), nullptr);
   EXPECT_EQ(std::string(real), host("my pictures/Old"));  // the process's directory moved

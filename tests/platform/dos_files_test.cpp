@@ -1,5 +1,8 @@
 // File handles: reading and writing, short counts, read-only files,
-// rename over a target, handle limits.
+// rename over a target, handle limits, files another process writes.
+#include <fcntl.h>
+#include <sys/file.h>
+
 #include "dos_fixture.h"
 
 TEST_F(DosTest, ReadWriteSeekAndShortReadAtEnd) {
@@ -121,4 +124,30 @@ TEST_F(DosTest, HandlesRunOutAtTwentyAndResetClosesThem) {
   pc::machine_reset({});
   EXPECT_EQ(dos::close(h[0]), dos::err_invalid_handle);
   for (int& x : h) ASSERT_EQ(dos::open("F", 0, &x), dos::ok);
+}
+
+TEST_F(DosTest, AFileAnotherProcessWritesIsNotTruncatedNorDeleted) {
+  // Another writer holds the host file's lock, as a second editor's save does.
+  put("QZXTMP00.$$$", "half");
+  int other = ::open(host("QZXTMP00.$$$").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(other, 0);
+  ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
+  int h;
+  EXPECT_EQ(dos::create("QZXTMP00.$$$", 0, &h), dos::err_sharing_violation);
+  EXPECT_EQ(dos::open("QZXTMP00.$$$", 1, &h), dos::err_sharing_violation);
+  EXPECT_EQ(dos::unlink("QZXTMP00.$$$"), dos::err_sharing_violation);
+  EXPECT_EQ(get("QZXTMP00.$$$"), "half");
+  ASSERT_EQ(dos::open("QZXTMP00.$$$", 0, &h), dos::ok);  // reading is not refused
+  dos::close(h);
+
+  // The writer gone (its process died), the file is free to take over.
+  ::close(other);
+  ASSERT_EQ(dos::create("QZXTMP00.$$$", 0, &h), dos::ok);
+  EXPECT_EQ(get("QZXTMP00.$$$"), "");
+  // ... and now it is this process's: another writer cannot lock it.
+  other = ::open(host("QZXTMP00.$$$").c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_NE(flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+  dos::close(h);
+  EXPECT_EQ(dos::unlink("QZXTMP00.$$$"), dos::ok);
 }

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
       return 0;
     }
     if (arg == "--version") {
-      std::printf("qzx-replay (QZX) %s\n", QZX_VERSION);
+      std::printf("qzx-replay (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
       return 0;
     }
     if (arg == "--font-dir" || arg == "--memory" || arg == "--speaker-log") {

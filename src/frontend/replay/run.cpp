@@ -23,15 +23,25 @@ bool is_dos_path(const std::string& p) {
          (p[2] == '\\' || p[2] == '/');
 }
 
+// The interface files installed with this program (../share/qzx from its
+// directory) or lying beside it (the Windows zip) when they are there, else
+// this build's; a build that names none (the Windows one) looks beside the
+// program.
+std::string default_font_dir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const std::string here = dos::host_fs::program_dir();
+  if (!here.empty())
+    for (const fs::path& dir : {fs::path(here).parent_path() / "share" / "qzx", fs::path(here)})
+      if (fs::is_regular_file(dir / "QZX31.FNT", ec)) return dir.string();
+  return *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR) : here;
+}
+
 // The editor on a fresh machine with the chosen font directory (a DOS path
-// or a host directory; "" is this build's) and the host: false and a message when it
-// cannot be given to the editor.
+// or a host directory; "" is the default above) and the host: false and a
+// message when it cannot be given to the editor.
 bool begin_with_font_dir(const options& opt, pc::host_hooks* host, std::string* error) {
-  // A build that names no directory of its own (the Windows zip) has its
-  // interface files beside the program.
-  std::string dir = !opt.font_dir.empty()      ? opt.font_dir
-                    : *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR)
-                                               : dos::host_fs::program_dir();
+  std::string dir = opt.font_dir.empty() ? default_font_dir() : opt.font_dir;
   session s;
   s.machine.memory_kb = opt.memory_kb;
   s.machine.mode = pc::pacing::virtual_time;

@@ -1,10 +1,9 @@
-// Ending the editor from the window's side: a close request from the window
-// manager or a signal. The run ends at the next safe moment (no file being
-// written), by unwinding the program with pc::program_exit.
+// Closing the editor from the window's side: the question a close request
+// from the window manager asks when it would lose unsaved work. (The run
+// then ends at the next safe moment, as a forced end does: ending.h.)
 #pragma once
 
 #include "frontend/sdl/overlay.h"
-#include "frontend/sdl/process.h"
 
 namespace sdl_front {
 

@@ -2,6 +2,7 @@
 
 #include "base/state.h"
 #include "frontend/sdl/close.h"
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
 #include "platform/dos_host.h"
 
@@ -9,7 +10,6 @@ namespace sdl_front {
 
 namespace {
 constexpr uint8_t sc_f12 = 0x58;
-constexpr int status_signal_base = 128;  // as a shell reports a signal's end
 }  // namespace
 
 void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
@@ -51,8 +51,9 @@ void window_controls::close_requested() {
 
 void window_controls::pace(pc::ns_t now) {
   latch_.tick(now);
-  if (int sig = pending_end_signal(); sig && end_status_ < 0)
-    end_status_ = status_signal_base + sig;
+  if (end_status_ < 0) end_status_ = pending_forced_end().status;
+  // Every ending, asked for or forced, unwinds here and only here, once no
+  // file is half-written: the place to keep unsaved work before a forced end.
   if (end_status_ >= 0 && !dos::file_write_in_progress()) throw pc::program_exit{end_status_};
 }
 

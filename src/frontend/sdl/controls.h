@@ -24,7 +24,7 @@ class window_controls {
   void close_requested();
   void focus_lost() { latch_.flush(); }
   // Every pace of the machine: ends the run (pc::program_exit) once an end
-  // was asked for and no file is being written.
+  // was asked for or forced (ending.h) and no file is being written.
   void pace(pc::ns_t now);
   key_latch& latch() { return latch_; }
 

@@ -1,5 +1,7 @@
 #include "frontend/sdl/event_wait.h"
 
+#include "frontend/sdl/x_errors.h"
+
 #ifdef QZX_HAVE_X11
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -14,6 +16,8 @@ event_wait::event_wait([[maybe_unused]] SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11)
     x_display_ = info.info.x11.display;
+  // The connection breaking (the server gone) then ends the run like a signal.
+  if (x_display_) survive_lost_display(x_display_);
 #endif
 }
 

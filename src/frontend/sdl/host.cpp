@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/keys.h"
 
 namespace sdl_front {
@@ -79,6 +80,7 @@ void window_host::sync(pc::ns_t now) {
 
 // Handles the window's pending events; true if there were any.
 bool window_host::pump() {
+  if (display_gone()) return false;
   SDL_Event e;
   bool any = false;
   while (SDL_PollEvent(&e)) {
@@ -111,6 +113,15 @@ bool window_host::sleep_until(int64_t deadline) {
 // the wall clock or a host event does, and let that much virtual time pass.
 pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   now_ = now;
+  // With the display gone there is nothing to show or wait for: the run
+  // goes on in virtual time to its end (a save in progress first).
+  if (display_gone()) {
+    controls_.pace(now);
+    return until == never ? now + longest_sleep : until;
+  }
+  // The editor waits: the key held back behind the one it last acted on
+  // goes in now.
+  if (controls_.latch().machine_waits(now)) return now;
   // Events are read when a sleep ended for one, or now and then (those that
   // came during work wake the next sleep at once).
   pc::ns_t wall = wall_ns();
@@ -151,7 +162,9 @@ void window_host::pace(pc::ns_t now) {
   paced_waited_ = pc::waited();
   paced_virtual_ = now;
   sync(now);
-  if (2 * waited >= ran) {
+  if (display_gone()) {
+    // Work only, until the run can end.
+  } else if (2 * waited >= ran) {
     present_if_changed();
     sleep_until(wall_of(now));
   } else if (wall_ns() >= last_pump_ + pump_interval) {
@@ -162,7 +175,7 @@ void window_host::pace(pc::ns_t now) {
 
 // Presents the picture when it differs from the one on screen.
 void window_host::present_if_changed() {
-  if (!pc::picture_changed()) return;
+  if (display_gone() || !pc::picture_changed()) return;
   pc::scan_out(frame_.data());
   if (win_.present(frame_.data()) && frame_log_) log_frame();
 }

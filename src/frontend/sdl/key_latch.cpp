@@ -10,6 +10,9 @@ namespace {
 constexpr pc::ns_t give_up = 250'000'000;
 // A seen key its mode does not clear lets its next press go after this long.
 constexpr pc::ns_t act_time = 30'000'000;
+// Work after a seen key that never comes back to waiting (none of the
+// editor's does) lets the next press go after this long.
+constexpr pc::ns_t settle_limit = 2'000'000'000;
 
 bool is_modifier(uint8_t code) {
   switch (code) {
@@ -35,6 +38,7 @@ void key_latch::event(uint8_t code, bool extended, bool down, pc::ns_t now) {
 void key_latch::send_ready(pc::ns_t now) {
   while (!waiting_ && !queue_.empty()) {
     key_event e = queue_.front();
+    if (e.down && settling_ && !is_modifier(e.code)) return;
     if (e.down && acting_[e.code]) {
       if (now < acting_since_[e.code] + act_time) return;
       acting_[e.code] = false;
@@ -56,7 +60,18 @@ void key_latch::seen(uint8_t code) {
   waiting_ = false;
   acting_[code & 0x7F] = true;
   acting_since_[code & 0x7F] = pc::now();
+  settling_ = true;
+  settling_polls_ = pc::key_polls();
+  settling_since_ = pc::now();
   send_ready(pc::now());
+}
+
+bool key_latch::machine_waits(pc::ns_t now) {
+  if (!settling_ || pc::key_polls() <= settling_polls_) return false;
+  settling_ = false;
+  size_t before = queue_.size();
+  send_ready(now);
+  return queue_.size() != before;
 }
 
 void key_latch::cleared_word(const pc::polled_word* word) {
@@ -75,11 +90,13 @@ void key_latch::seen_bios_key(uint8_t code) { seen(code); }
 
 void key_latch::tick(pc::ns_t now) {
   if (waiting_ && now >= waiting_since_ + give_up) waiting_ = false;
+  if (settling_ && now >= settling_since_ + settle_limit) settling_ = false;
   send_ready(now);
 }
 
 void key_latch::flush() {
   waiting_ = false;
+  settling_ = false;
   for (bool& a : acting_) a = false;
   while (!queue_.empty()) {
     key_event e = queue_.front();

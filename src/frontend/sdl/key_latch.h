@@ -1,10 +1,15 @@
 // Holds the window's key events back until the editor has seen the press
-// before them, so that a tap whose press and release both arrive between two
-// of the editor's polls still acts, exactly once. A press counts as seen when
-// the editor reads its key_down flag while it is set, or takes the key from
-// the BIOS buffer; a key the current mode never reads is let go after a
-// while. A second press of the same key also waits until the editor has
-// cleared the key's flag after the first. Modifiers and releases never wait;
+// before them and acted on it, so that keys typed back to back act as the
+// same keys typed slowly. A tap whose press and release both arrive between
+// two of the editor's polls still acts, exactly once. A press counts as seen
+// when the editor reads its key_down flag while it is set, or takes the key
+// from the BIOS buffer; a key the current mode never reads is let go after a
+// while. The next press then waits until the editor, having read the
+// keyboard again, waits (an idle polling round or a busy-wait): by then the
+// key's action is done, a dialog it opened has emptied the keyboard buffer
+// and waits for keys, and a release sent before has been seen. A second
+// press of the same key also waits until the editor has cleared the key's
+// flag after the first. Modifiers and releases never wait for the editor;
 // the order of events is kept.
 #pragma once
 
@@ -23,6 +28,8 @@ class key_latch {
   void seen_word(const pc::polled_word* word);
   void seen_bios_key(uint8_t code);
   void cleared_word(const pc::polled_word* word);
+  // The machine waits (host_hooks::halt); true when a key went in.
+  bool machine_waits(pc::ns_t now);
   // Lets a press go once nothing has looked at it for a while.
   void tick(pc::ns_t now);
   // Sends everything still held (focus lost).
@@ -42,6 +49,11 @@ class key_latch {
   bool waiting_ = false;  // a press was sent and not seen yet
   uint8_t waiting_code_ = 0;
   pc::ns_t waiting_since_ = 0;
+  // The press was seen; the next one waits until the editor waits after
+  // reading the keyboard once more than it had when it saw it.
+  bool settling_ = false;
+  uint64_t settling_polls_ = 0;
+  pc::ns_t settling_since_ = 0;
   // A key seen but maybe not yet acted on: its next press waits until the
   // editor clears its flag (or a moment passes), else the clear that ends
   // the first action would swallow it.

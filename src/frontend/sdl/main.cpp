@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/state.h"
-#include "frontend/sdl/close.h"
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/process.h"
 #include "frontend/sdl/sound.h"
@@ -45,12 +45,13 @@ int options(int argc, char** argv) {
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
-        "SIGINT and SIGTERM quit without asking. The interface files are read from the\n"
-        "directory stored in qzx (see qzxini(1)).\n");
+        "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
+        "does the display going away (status 129); a save in progress is finished first.\n"
+        "The interface files are read from the directory stored in qzx (see qzxini(1)).\n");
     return 0;
   }
   if (argc == 2 && arg == "--version") {
-    std::printf("qzx (QZX) %s\n", QZX_VERSION);
+    std::printf("qzx (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
     return 0;
   }
   std::fprintf(stderr, "qzx: %s %s\nusage: qzx [--help | --version]\n",
@@ -112,8 +113,8 @@ int main(int argc, char** argv) {
   startup_log log;
   log.step("exec");
   if (int status = options(argc, argv); status >= 0) return status;
-  // SIGINT and SIGTERM end the run through the window's own path, without
-  // the question a close request may ask.
+  // SIGINT, SIGTERM and SIGHUP end the run through the window's own path,
+  // without the question a close request may ask.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   sdl_front::catch_end_signals();
   sdl_front::ignore_sends_to_closed_windows();
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
     log.step("machine");
     status = session_run();
     sound.set(false, 0);
+    if (sdl_front::display_gone()) sdl_front::end_without_display(status);
   }
   SDL_Quit();
   if (status == status_no_interface) explain_missing_interface();

@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/process.h"
 
 namespace sdl_front {
 
 namespace {
-
-volatile std::sig_atomic_t end_signal = 0;
-
-extern "C" void note_signal(int sig) { end_signal = sig; }
-
+extern "C" void note_signal(int sig) { note_end_signal(sig); }
 }  // namespace
 
 void catch_end_signals() {
@@ -24,9 +21,8 @@ void catch_end_signals() {
   sigemptyset(&sa.sa_mask);
   sigaction(SIGINT, &sa, nullptr);
   sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGHUP, &sa, nullptr);
 }
-
-int pending_end_signal() { return end_signal; }
 
 void use_parent_console() {}  // standard output is the terminal's already
 

@@ -6,13 +6,12 @@
 #include <csignal>
 #include <cstdio>
 
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/process.h"
 
 namespace sdl_front {
 
 namespace {
-
-volatile LONG end_signal = 0;
 
 // Ctrl+C and Ctrl+Break end the run as SIGINT does elsewhere; closing the
 // console, logging off or shutting down as SIGTERM. Windows ends the process
@@ -21,7 +20,7 @@ volatile LONG end_signal = 0;
 BOOL WINAPI note_console_event(DWORD event) {
   bool closing =
       event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT;
-  InterlockedExchange(&end_signal, closing ? SIGTERM : SIGINT);
+  note_end_signal(closing ? SIGTERM : SIGINT);
   SDL_Event wake{};
   wake.type = SDL_USEREVENT;
   SDL_PushEvent(&wake);  // the window may be asleep waiting for events
@@ -37,8 +36,6 @@ bool valid(DWORD which) {
 }  // namespace
 
 void catch_end_signals() { SetConsoleCtrlHandler(note_console_event, TRUE); }
-
-int pending_end_signal() { return int(end_signal); }
 
 void use_parent_console() {
   // Handles given by the starter (a redirection, a pipe) are kept as they are.

@@ -1,4 +1,4 @@
-// The X errors a closing window may see and the program can ignore.
+// The X errors the window meets and how the program takes them.
 #pragma once
 
 namespace sdl_front {
@@ -13,5 +13,13 @@ namespace sdl_front {
 // its video: SDL keeps the handler it finds and puts it back before it closes
 // its connections, which is when such an error is read.
 void ignore_sends_to_closed_windows();
+
+// When the window's X connection breaks (the server crashed or the session
+// ended), Xlib would end the process there and then, mid-save perhaps. This
+// makes it note the display as gone (note_display_gone) and return instead:
+// the connection is then dead to every later call, and the run ends through
+// the window's ending of a signal. `x_display` is the connection (a
+// Display*); nothing without X11.
+void survive_lost_display(void* x_display);
 
 }  // namespace sdl_front

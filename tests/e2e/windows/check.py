@@ -118,11 +118,11 @@ def check_options(win, native, top):
     """--help and --version of every program print where they were asked,
     qzx.exe's too, which has no console window of its own."""
     version = subprocess.run([os.path.join(native, "qzx-replay"), "--version"],
-                             capture_output=True, text=True).stdout.split()[-1]
+                             capture_output=True, text=True).stdout.split()[2]
     for name in ("qzx", "qzx-replay", "qzx-convert", "qzxini"):
         exe = os.path.join(win, name + ".exe")
         status, out, _ = wine(exe, "--version")
-        if status != 0 or out.strip() != f"{name} (QZX) {version}":
+        if status != 0 or out.splitlines()[0].strip() != f"{name} (QZX) {version}":
             fail(f"{name}.exe --version: status {status}: {out!r}")
         status, out, _ = wine(exe, "--help")
         if status != 0 or "usage" not in out.lower():

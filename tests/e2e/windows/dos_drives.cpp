@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
   pc::machine_reset();
   char cwd[128];
   check(dos::get_drive() == 2, "started on C:, the current drive is C:");
-  check(dos::get_cwd(0, cwd) == dos::ok && start == cwd, "the current directory is the start folder");
+  check(dos::get_cwd(0, cwd) == dos::ok && start == cwd,
+        "the current directory is the start folder");
   check(dos::get_cwd(3, cwd) == dos::ok && start == cwd, "drive 3 (C:) names the same directory");
 
   // Files on another drive by its letter; bytes as written (binary mode).
@@ -58,13 +59,15 @@ int main(int argc, char** argv) {
        rc = dos::find_next(&f))
     listed += std::string(f.name) + " ";
   // (in byte order of the host names, as on Linux)
-  check(listed == "NEW.QZX " + alias + " ", "the listing shows NEW.QZX and " + alias + ": " + listed);
+  check(listed == "NEW.QZX " + alias + " ",
+        "the listing shows NEW.QZX and " + alias + ": " + listed);
   // The save's replacement: a finished file renamed over an existing one.
   check(dos::rename(fresh.c_str(), (scratch + "\\" + alias).c_str()) == dos::ok,
         "rename replaces the long-named file through its alias");
 
   // Another drive becomes current with a directory on it; C: keeps its own.
-  check(dos::chdir(scratch.c_str()) == dos::ok && dos::get_drive() == 25, "chdir to Z: makes Z: current");
+  check(dos::chdir(scratch.c_str()) == dos::ok && dos::get_drive() == 25,
+        "chdir to Z: makes Z: current");
   check(write_file("REL.TXT", "z", 1), "a relative name lands in Z:'s current directory");
   dos::set_drive(2);
   check(dos::get_drive() == 2 && dos::get_cwd(0, cwd) == dos::ok && start == cwd,

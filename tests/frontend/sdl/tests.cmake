@@ -20,10 +20,28 @@ add_test(NAME window_taps_and_help
 set_tests_properties(window_taps_and_help PROPERTIES
   RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
+# Bursts of keys with no delay act as the same keys typed slowly, in every
+# mode (real time and xdotool again: run alone).
+add_test(NAME window_bursts
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay" --script bursts.py)
+set_tests_properties(window_bursts PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
+# The X server killed under an idle editor and in the middle of a save (each
+# case on an X server of its own).
+add_test(NAME window_display_gone
+         COMMAND bash -c "command -v Xvfb >/dev/null && command -v xdotool >/dev/null || exit 77; exec python3 \"$1\" \"$2\" \"$3\""
+                 display_gone "${CMAKE_CURRENT_LIST_DIR}/display_gone.py" "${CMAKE_BINARY_DIR}/qzx"
+                 $<TARGET_FILE:slow_write>)
+set_tests_properties(window_display_gone PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 90 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
 # The window's X error handler, on a virtual X display of its own.
 if(X11_FOUND)
   add_executable(test_window_x_errors ${CMAKE_CURRENT_LIST_DIR}/x_errors_check.cpp
-                 ${CMAKE_SOURCE_DIR}/src/frontend/sdl/x_errors.cpp)
+                 ${CMAKE_SOURCE_DIR}/src/frontend/sdl/x_errors.cpp
+                 ${CMAKE_SOURCE_DIR}/src/frontend/sdl/ending.cpp)
   target_include_directories(test_window_x_errors PRIVATE ${CMAKE_SOURCE_DIR}/src)
   target_compile_definitions(test_window_x_errors PRIVATE QZX_HAVE_X11)
   target_link_libraries(test_window_x_errors PRIVATE GTest::gtest_main X11::X11)

@@ -1,12 +1,16 @@
 // The window's X error handler drops a BadWindow for an event sent to a
 // window that is gone (SDL's wake-up racing a close) and hands every other
-// error to the handler that was there before. Run under a virtual X display.
+// error to the handler that was there before; a broken connection is noted
+// as the display gone instead of ending the process. Run under a virtual X
+// display.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its templates.
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
 
+#include "frontend/sdl/ending.h"
 #include "frontend/sdl/x_errors.h"
 
 namespace {
@@ -43,6 +47,21 @@ TEST(XErrors, ASendToAGoneWindowIsDroppedAndOtherErrorsPassOn) {
   EXPECT_EQ(last_request, X_MapWindow);
   EXPECT_EQ(last_error, BadWindow);
   XCloseDisplay(d);
+}
+
+TEST(XErrors, ABrokenConnectionEndsLikeAHangupInsteadOfExiting) {
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr) << "no X display";
+  sdl_front::survive_lost_display(d);
+  EXPECT_FALSE(sdl_front::display_gone());
+  shutdown(ConnectionNumber(d), SHUT_RDWR);  // as when the server goes away
+  XNoOp(d);
+  XSync(d, False);  // Xlib's default would end the process here
+  XPending(d);      // later calls on the dead connection return
+  EXPECT_TRUE(sdl_front::display_gone());
+  sdl_front::forced_end end = sdl_front::pending_forced_end();
+  EXPECT_EQ(end.cause, sdl_front::end_cause::display_gone);
+  EXPECT_EQ(end.status, 129);
 }
 
 }  // namespace

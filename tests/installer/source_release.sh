@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# Makes the source tarball (--target package_source), checks that it holds
+# every tracked file, unpacks it into a fresh directory and builds it there
+# without network (in a network namespace of its own when one can be made),
+# then runs its tests except the ones that drive a real window or browser,
+# build a package, or are this test.
+#   source_release.sh BUILD_DIR JOBS
+set -euo pipefail
+build="$1"
+jobs="$2"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+cmake --build "$build" --target package_source >"$work/package.log" 2>&1 ||
+  { cat "$work/package.log"; exit 1; }
+tarball=$(ls -t "$build"/qzx-*.tar.gz | head -n1)
+tar -xzf "$tarball" -C "$work"
+tree="$work/$(basename "$tarball" .tar.gz)"
+[ -f "$tree/CMakeLists.txt" ] || { echo "no source tree in $tarball"; exit 1; }
+# Every file of the checkout is in it (when this is a checkout).
+source="$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$build/CMakeCache.txt")"
+if git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  missing=$(git -C "$source" ls-files | while read -r f; do
+              [ -e "$tree/$f" ] || echo "$f"
+            done)
+  [ -z "$missing" ] || { echo "not in the tarball:"; echo "$missing"; exit 1; }
+fi
+for f in LICENSE README.md packaging/copyright packaging/changelog; do
+  [ -f "$tree/$f" ] || { echo "not in the tarball: $f"; exit 1; }
+done
+if find "$tree" -name .git -o -name CMakeCache.txt -o -name '*.deb' | grep .; then
+  echo "the tarball holds a checkout's or a build's files"
+  exit 1
+fi
+
+offline=()
+if unshare -n true 2>/dev/null; then
+  offline=(unshare -n)
+elif unshare -rn true 2>/dev/null; then
+  offline=(unshare -rn)
+else
+  echo "note: no network namespace; building without one"
+fi
+# The browser build is left out: it is its own toolchain's build, tested in
+# the main tree.
+"${offline[@]}" cmake -S "$tree" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DQZX_EMCMAKE=QZX_EMCMAKE-NOTFOUND >"$work/configure.log" 2>&1 ||
+  { cat "$work/configure.log"; exit 1; }
+"${offline[@]}" cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 ||
+  { tail -n 50 "$work/build.log"; exit 1; }
+cd "$work/build"
+"${offline[@]}" ctest -j"$jobs" --output-on-failure \
+  -E '^(e2e_window_work|window_.*|web_.*|install_and_start|package_.*|source_release)$'
