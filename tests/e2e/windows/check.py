@@ -84,7 +84,19 @@ def check_convert(win, native, top):
         fail(f"batch: status {status}, {os.listdir(out)}: {err}")
     elif read(os.path.join(out, "a.png")) != read(os.path.join(top, "linux", "a.png")):
         fail("batch: a.png differs from the Linux build's")
-    print(f"qzx-convert.exe: {len(steps)} conversions, a replacement and a batch checked")
+    # Standard output and input carry bytes (no text-mode line ends).
+    piped = subprocess.run([WINE, exe, "--to", "png", windows_path(sheet), "-"],
+                           capture_output=True, timeout=120)
+    if piped.returncode != 0 or piped.stdout != read(os.path.join(top, "linux", "a.png")):
+        fail(f"sheet -> standard output: status {piped.returncode}, {len(piped.stdout)} bytes")
+    with open(os.path.join(top, "linux", "a.png"), "rb") as png:
+        back = subprocess.run([WINE, exe, "--from", "png", "-",
+                               windows_path(os.path.join(top, "piped.qzx"))],
+                              stdin=png, capture_output=True, timeout=120)
+    if back.returncode != 0 or read(os.path.join(top, "piped.qzx")) != read(sheet):
+        fail(f"standard input -> .qzx: status {back.returncode}: {back.stderr!r}")
+    print(f"qzx-convert.exe: {len(steps)} conversions, a replacement, a batch and standard "
+          "input and output checked")
 
 
 def check_qzxini(win, native, top):
