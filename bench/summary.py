@@ -3,7 +3,7 @@
 bench/replay_figures.py's figures: every figure as min / median / max over
 the runs, beside its goal, with mtPaint and GrafX2 where they have it.
 
-usage: summary.py WINDOW_RESULTS REPLAY_FIGURES
+usage: summary.py WINDOW_RESULTS [REPLAY_FIGURES]
 """
 
 import json
@@ -41,7 +41,7 @@ def worst_of(ls):
 
 def main():
     runs = [json.loads(line) for line in open(sys.argv[1]) if line.strip()]
-    replay = json.load(open(sys.argv[2]))
+    replay = json.load(open(sys.argv[2])) if len(sys.argv) > 2 else {}
     by = {}
     for r in runs:
         by.setdefault(r["subject"], []).append(r)
@@ -84,12 +84,26 @@ def main():
         ("start-up to the first stable picture, ms (QZX: main screen, title skipped at once)",
          "< 100", start(q), start(gl), start(mt), start(gx)),
         ("qzx-replay, idle main screen, virtual s per wall s", "≥ 1000",
-         mmm(replay["idle_ratio"], "{:.0f}"), "", "", ""),
+         mmm(replay.get("idle_ratio", []), "{:.0f}"), "", "", ""),
         ("qzx-replay, heavy script, virtual s per wall s", "≥ 1000",
-         mmm(replay["heavy_ratio"], "{:.0f}"), "", "", ""),
+         mmm(replay.get("heavy_ratio", []), "{:.0f}"), "", "", ""),
         ("save the sheet as .pcx / load a noisy PCX, ms of host time", "a few ms",
-         mmm(replay["save_pcx_ms"]) + " ; " + mmm(replay["load_noisy_pcx_ms"]), "", "", ""),
+         mmm(replay.get("save_pcx_ms", [])) + " ; " + mmm(replay.get("load_noisy_pcx_ms", [])), "", "", ""),
     ]
+    rec, rec_sheet = by.get("qzx main screen, recording", []), \
+        by.get("qzx sheet editor, recording", [])
+    if rec or rec_sheet:  # the same subjects while qzx --record writes the session
+        rows += [
+            ("recording: key to changed picture, main screen: median / worst, ms", "as without",
+             mmm(lat(rec, median_of)) + " ; " + mmm(lat(rec, worst_of)), "", "", ""),
+            ("recording: key to changed picture, sheet editor: median / worst, ms", "as without",
+             mmm(lat(rec_sheet, median_of)) + " ; " + mmm(lat(rec_sheet, worst_of)), "", "", ""),
+            ("recording: idle CPU, main screen / sheet editor, %", "as without",
+             mmm(per_run(rec, "idle_cpu_pct"), "{:.2f}") + " ; " +
+             mmm(per_run(rec_sheet, "idle_cpu_pct"), "{:.2f}"), "", "", ""),
+            ("recording: CPU while a key is held, %", "as without",
+             mmm(per_run(rec, "typematic_cpu_pct")), "", "", ""),
+        ]
     lost = sum(1 for r in gl if r.get("window_replaced"))
     print(f"min / median / max of {n} runs")
     print()

@@ -4,8 +4,10 @@
 # start-up, key to changed picture, idle CPU over 20 s, CPU while a key is
 # held, peak memory and threads. Every subject runs ROUNDS times (default 5);
 # the subjects of one round run at the same time, each on a display of its
-# own. Prints one JSON line per run to the file RESULTS.
-#   bench/window.sh QZX RESULTS [ROUNDS]
+# own. Prints one JSON line per run to the file RESULTS. SUBJECTS (an
+# extended regular expression, default all) picks subjects by name, e.g.
+# 'qzx (main screen|sheet editor)' for a session with and without --record.
+#   [SUBJECTS=RE] bench/window.sh QZX RESULTS [ROUNDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 qzx="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -14,8 +16,31 @@ rounds="${3:-5}"
 
 # The peers and the probe's library are installed here, not by setup.sh: the
 # build and the tests do not need them.
+# name | probe options | command
+subjects=(
+  "qzx main screen|--start-key Return --keys Right:Left|$qzx"
+  "qzx main screen, recording|--start-key Return --keys Right:Left|$qzx --record session.txt"
+  "qzx sheet editor|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx"
+  "qzx sheet editor, recording|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx --record session.txt"
+  "qzx dialog|--start-key Return --setup c --keys Right:Left|$qzx"
+  "qzx with SDL renderer|--start-key Return --setup Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
+  "mtPaint|--keys bracketright:bracketleft,Right:Left|mtpaint"
+  "GrafX2|--setup Escape --keys bracketright:bracketleft,Next:Prior|grafx2"
+)
+if [ -n "${SUBJECTS:-}" ]; then
+  picked=()
+  for s in "${subjects[@]}"; do
+    [[ "${s%%|*}" =~ ^(${SUBJECTS})$ ]] && picked+=("$s")
+  done
+  subjects=("${picked[@]}")
+fi
+peers=()
+for s in "${subjects[@]}"; do
+  case "$s" in mtPaint*) peers+=(mtpaint) ;; GrafX2*) peers+=(grafx2) ;; esac
+done
+
 need=()
-for pkg in mtpaint grafx2 python3-xlib xvfb xdotool; do
+for pkg in "${peers[@]}" python3-xlib xvfb xdotool; do
   dpkg -s "$pkg" >/dev/null 2>&1 || need+=("$pkg")
 done
 if [ "${#need[@]}" -gt 0 ]; then
@@ -28,40 +53,6 @@ py=/usr/bin/python3  # the system's, which has python3-xlib
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 
-# name | probe options | command
-subjects=(
-  "qzx main screen|--start-key Return --keys Right:Left|$qzx"
-  "qzx sheet editor|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx"
-  "qzx dialog|--start-key Return --setup c --keys Right:Left|$qzx"
-  "qzx with SDL renderer|--start-key Return --setup Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
-  "mtPaint|--keys bracketright:bracketleft,Right:Left|mtpaint"
-  "GrafX2|--setup Escape --keys bracketright:bracketleft,Next:Prior|grafx2"
-)
-
-probe_one() {  # index round
-  local spec="${subjects[$1]}" dir="$work/$1-$2"
-  local name="${spec%%|*}" rest="${spec#*|}"
-  local opts="${rest%%|*}" cmd="${rest#*|}"
-  mkdir -p "$dir/home"
-  # shellcheck disable=SC2086
-  (cd "$dir" && HOME="$dir/home" bash "$here/../tests/support/xvfb.sh" \
-    "$py" "$here/probe.py" $opts -- $cmd >"$dir/out.json" 2>"$dir/err.txt") || true
-  if [ -s "$dir/out.json" ]; then
-    "$py" -c 'import json,sys; d=json.load(open(sys.argv[1])); d["subject"]=sys.argv[2]; d["round"]=int(sys.argv[3]); print(json.dumps(d))' \
-      "$dir/out.json" "$name" "$2"
-  else
-    echo "window bench: $name, round $2 failed: $(tail -n1 "$dir/err.txt")" >&2
-  fi
-}
-
-: >"$results"
-for round in $(seq "$rounds"); do
-  pids=()
-  for i in "${!subjects[@]}"; do
-    probe_one "$i" "$round" >"$work/line-$i-$round" &
-    pids+=($!)
-  done
-  wait "${pids[@]}"
-  cat "$work"/line-*-"$round" >>"$results"
-  echo "window bench: round $round of $rounds done" >&2
-done
+# shellcheck source=bench/rounds.sh
+. "$here/rounds.sh"
+run_rounds "window bench" "$results" "$rounds"

@@ -3,7 +3,8 @@
 # of qzx-convert over its format library.
 option(QZX_FUZZ "Build the fuzz targets (clang's libFuzzer)" OFF)
 if(QZX_FUZZ)
-  foreach(target read_pcx read_page_file read_png read_palette read_sheet read_font)
+  foreach(target read_pcx read_page_file read_png read_palette read_sheet read_font
+                 read_recovery_copy)
     add_executable(${target}_fuzz ${CMAKE_SOURCE_DIR}/tests/fuzz/${target}_fuzz.cpp)
     target_link_options(${target}_fuzz PRIVATE -fsanitize=fuzzer)
   endforeach()
@@ -13,4 +14,5 @@ if(QZX_FUZZ)
   foreach(target read_png read_palette read_sheet read_font)
     target_link_libraries(${target}_fuzz PRIVATE qzx_formats)
   endforeach()
+  target_link_libraries(read_recovery_copy_fuzz PRIVATE qzx_recovery)
 endif()

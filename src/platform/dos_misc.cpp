@@ -1,7 +1,5 @@
 // The small DOS services: Ctrl-Break flag, vectors, the type-ahead buffer,
 // free space, standard output and exit; and the DOS part of power-on.
-#include <string>
-
 #include "platform/bios_data.h"
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
@@ -44,17 +42,9 @@ void flush_keyboard(uint8_t) {
 int disk_free(int drive, uint16_t* sectors_per_cluster, uint16_t* free_clusters,
               uint16_t* bytes_per_sector, uint16_t* total_clusters) {
   disk::charge();
-  // Drive 0 is the current one, 1 A:, 3 C:; the current one is asked
-  // through the current directory, another through its root.
-  std::string where = ".", root, cwd, cwd_root, rest;
-  if (drive != 0) {
-    if (drive > 26 || !host_fs::drive_root(char('A' + drive - 1), &root)) return err_invalid_drive;
-    if (!host_fs::current_dir(0, &cwd) || !host_fs::split_root(cwd, &cwd_root, &rest) ||
-        cwd_root != root)
-      where = root + "/";
-  }
   uint64_t free_bytes = 0, total_bytes = 0;
-  if (!host_fs::disk_space(where, &free_bytes, &total_bytes)) return err_invalid_drive;
+  if ((drive != 0 && drive != 3) || !pc::host().disk_space(&free_bytes, &total_bytes))
+    return err_invalid_drive;
   uint64_t free_sectors = free_bytes / 512;
   uint64_t total_sectors = total_bytes / 512;
   // The smallest power-of-two cluster that brings the counts within 16 bits.

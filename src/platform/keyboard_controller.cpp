@@ -2,6 +2,7 @@
 // bytes, sent one per IRQ 1 through port 60h; the held key repeats by itself
 // (typematic). Port 61h carries the speaker gate and the keyboard acknowledge.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 
@@ -33,6 +34,7 @@ struct controller_state {
   bool repeat_extended = false;
   bool repeat_held = false;
   uint64_t repeat_gen = 0;
+  int soon = 0;  // events of key_event_soon not yet taken
 };
 
 controller_state kbc;
@@ -98,10 +100,19 @@ void kbd_out(uint16_t port, uint8_t v) {
   if ((old ^ v) & 0x03) speaker_gate_changed(kbc.port61);
 }
 
-bool keyboard_idle() { return kbc.queue.empty() && !kbc.output_full; }
+bool keyboard_idle() { return kbc.queue.empty() && !kbc.output_full && kbc.soon == 0; }
+
+void key_event_soon(uint8_t scancode, bool extended, bool down) {
+  kbc.soon++;
+  schedule(now() + 1, [scancode, extended, down] {
+    kbc.soon--;
+    key_event(scancode, extended, down);
+  });
+}
 
 void key_event(uint8_t scancode, bool extended, bool down) {
   scancode &= 0x7F;
+  host().key_taken(scancode, extended, down);
   send(down ? scancode : uint8_t(scancode | 0x80), extended);
   bool is_repeat_key = scancode == kbc.repeat_code && extended == kbc.repeat_extended;
   if (down) {
@@ -121,13 +132,13 @@ void key_event(uint8_t scancode, bool extended, bool down) {
 
 namespace {
 
-struct key_name {
+struct key_name_entry {
   const char* name;
   uint8_t code;
   bool extended;
 };
 
-constexpr key_name key_names[] = {
+constexpr key_name_entry key_names[] = {
     {"Esc", 0x01, false},       {"Minus", 0x0C, false},  {"Equals", 0x0D, false},
     {"Backspace", 0x0E, false}, {"Tab", 0x0F, false},    {"Enter", 0x1C, false},
     {"LCtrl", 0x1D, false},     {"LShift", 0x2A, false}, {"RShift", 0x36, false},
@@ -166,7 +177,7 @@ bool all_of(const std::string& s, size_t from, size_t most, int (*is)(int)) {
 }  // namespace
 
 bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
-  for (const key_name& k : key_names) {
+  for (const key_name_entry& k : key_names) {
     if (same_name(name, k.name)) {
       *scancode = k.code;
       *extended = k.extended;
@@ -176,7 +187,9 @@ bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
   if (name.size() > 4 && same_name(name.substr(0, 4), "Grey")) {
     uint8_t code;
     bool ext;
-    if (!key_by_name(name.substr(4), &code, &ext) || ext || !has_grey_twin(code)) return false;
+    std::string rest = name.substr(4);
+    bool by_code = rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
+    if (!key_by_name(rest, &code, &ext) || ext || !(by_code || has_grey_twin(code))) return false;
     *scancode = code;
     *extended = true;
     return true;
@@ -201,6 +214,26 @@ bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
     if (n >= 1 && n <= 0x7F) return *scancode = uint8_t(n), true;
   }
   return false;
+}
+
+std::string key_name(uint8_t scancode, bool extended) {
+  scancode &= 0x7F;
+  for (const key_name_entry& k : key_names)
+    if (k.code == scancode && k.extended == extended) return k.name;
+  char hex[12];
+  if (extended) {
+    if (has_grey_twin(scancode)) return "Grey" + key_name(scancode, false);
+    std::snprintf(hex, sizeof hex, "Grey0x%02X", scancode);
+    return hex;
+  }
+  for (int r = 0; r < 3; r++)
+    for (int i = 0; letter_rows[r][i]; i++)
+      if (letter_row_start[r] + i == scancode) return std::string(1, letter_rows[r][i]);
+  if (scancode >= 0x02 && scancode <= 0x0A) return std::string(1, char('1' + scancode - 0x02));
+  if (scancode == 0x0B) return "0";
+  if (scancode >= 0x3B && scancode <= 0x44) return "F" + std::to_string(scancode - 0x3B + 1);
+  std::snprintf(hex, sizeof hex, "0x%02X", scancode);
+  return hex;
 }
 
 }  // namespace pc

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/host_fs.h"
 
 namespace pc {
 
@@ -145,6 +146,9 @@ void detail::service() {
 void host_hooks::pace(ns_t) {}
 ns_t host_hooks::halt(ns_t, ns_t until) { return until; }
 void host_hooks::speaker(bool, double) {}
+bool host_hooks::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
+  return dos::host_fs::disk_space(".", free_bytes, total_bytes);
+}
 void host_hooks::std_out(const char* data, size_t n) {
   std::fwrite(data, 1, n, stdout);
   std::fflush(stdout);

@@ -57,6 +57,13 @@ struct host_hooks {
   // The program (not an interrupt handler) set `word` to 0.
   virtual void cleared_word(const polled_word*) {}
   virtual void seen_bios_key(uint8_t) {}
+  // The keyboard controller takes a key event (every key_event), for a
+  // recording of the run.
+  virtual void key_taken(uint8_t /*scancode*/, bool /*extended*/, bool /*down*/) {}
+  // The free and the total bytes of the disk of the current directory, for
+  // the DOS free-space service. The default asks the host's file system;
+  // false: the disk cannot be read.
+  virtual bool disk_space(uint64_t* free_bytes, uint64_t* total_bytes);
 };
 
 inline constexpr ns_t pace_interval = 4'000'000;  // 4 ms
@@ -89,11 +96,19 @@ void set_vector(uint8_t n, isr_t h);
 // The host's keyboard: a key goes down or up; the controller sends its set-1
 // bytes (with the E0 prefix for extended keys) one interrupt each.
 void key_event(uint8_t scancode, bool extended, bool down);
+// The same from a host that runs beside the program (the window): the
+// controller takes the event at the first platform operation after now, so
+// the operation under way ends as it would have without it, and a scripted
+// run can give the event at exactly the virtual time it was taken.
+void key_event_soon(uint8_t scancode, bool extended, bool down);
 // Every byte of the key events so far has been read from port 60h.
 bool keyboard_idle();
 // Scan-code names used by scripts and front ends: "Esc", "GreyUp", "0x48"...
 // Returns false for an unknown name.
 bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended);
+// The name key_by_name reads back as this key ("Grey0x35" for an E0 key
+// without a name of its own).
+std::string key_name(uint8_t scancode, bool extended);
 
 // The shown picture: 320x200 through the DAC, 0xRRGGBB per pixel, from the
 // CRTC start address (black in text mode).
@@ -103,6 +118,13 @@ bool picture_changed();  // since the last scan_out
 uint8_t page_pixel(int page, int x, int y);
 uint8_t dac_entry(int index, int channel);  // 6-bit value
 uint8_t plane_byte(int plane, uint16_t offset);
+// The display memory as a whole (64 K addresses, the four plane bytes of
+// each) and the DAC (256 entries of r, g, b), read and put back without cost.
+inline constexpr uint32_t display_addresses = 0x10000;
+void read_display(uint8_t (*out)[4]);
+void write_display(const uint8_t (*in)[4]);
+void read_dac(uint8_t* out768);
+void write_dac(const uint8_t* in768);
 
 struct speaker_state {
   bool on;

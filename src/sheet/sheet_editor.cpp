@@ -3,6 +3,7 @@
 // stamped there with a raster op; C picks up a new stamp, U undoes
 // everything since entry, E takes the region back into the cell.
 #include "base/keyboard.h"
+#include "base/rest.h"
 #include "base/state.h"
 #include "base/timer.h"
 #include "base/tone.h"
@@ -231,6 +232,14 @@ void sheet_editor() {
       key_used(sc_b);
     }
     blink();
+    if (copy_wanted) {
+      // The copy holds the sheet as it is without the cursor and the marks.
+      toggle_cursor();
+      toggle_mark_overlays();
+      take_copy(rest_sheet);
+      toggle_mark_overlays();
+      toggle_cursor();
+    }
     pass_wait(20001);
   }
   leave();

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/keyboard.h"
+#include "base/rest.h"
 #include "base/state.h"
 #include "cell/cell.h"
 #include "colour/colour.h"
@@ -16,10 +17,14 @@
 static int start_drive;       // the current drive at start-up
 static char start_dir[128];   // its current directory, without drive and leading backslash
 static bool start_dir_known;  // false when DOS could not report it
+bool main_screen_drawn;       // the title picture is over: the main screen was drawn
 
 void suppress_break(int flag) { dos::set_break(flag != 1); }
 
-void qzx_start() {
+// Ctrl-Break off, the start directory remembered, graphics mode, the
+// keyboard handler.
+static void start_machine() {
+  main_screen_drawn = false;
   suppress_break(1);
   start_drive = dos::get_drive();
   start_dir[0] = 0;
@@ -27,12 +32,31 @@ void qzx_start() {
   start_dir[127] = 0;
   set_graphics_mode();
   install_keyboard();
+}
+
+void qzx_start() {
+  start_machine();
   load_interface();
 }
+
+static int run_until_quit();
 
 int qzx_main() {
   qzx_start();
   draw_main_screen();
+  main_screen_drawn = true;
+  return run_until_quit();
+}
+
+int qzx_resume(void (*put_back)()) {
+  start_machine();
+  put_back();
+  main_screen_drawn = true;
+  return run_until_quit();
+}
+
+// The main loop until the run ends, then the shutdown.
+static int run_until_quit() {
   for (;;) {
     main_loop();
     if (unsaved != 1 || confirm_quit() == 0) break;
@@ -102,6 +126,7 @@ void main_loop() {
       show_status();
       show_file_name();
     }
+    if (copy_wanted) take_copy(rest_main);
     if (left_shift_up() == 0) repeat_pause();
   }
   erase_cursor_mark();

@@ -1,5 +1,6 @@
 // The reset that puts the whole editor back to its start-of-run state.
 #include "base/keyboard.h"
+#include "base/rest.h"
 #include "base/state.h"
 #include "colour/colour.h"
 #include "files/files.h"
@@ -10,6 +11,7 @@
 void editor_reset() {
   state_reset();
   keyboard_reset();
+  rest_reset();
   graphics_reset();
   colour_reset();
   sheet_reset();

@@ -5,6 +5,7 @@
 #include <string>
 #include <system_error>
 
+#include "base/rest.h"
 #include "base/state.h"
 #include "platform/dos_host.h"
 #include "shell/program.h"
@@ -16,6 +17,43 @@ std::string dos_dir_of(const char* host_dir) {
   std::error_code ec;
   std::filesystem::path abs = std::filesystem::absolute(host_dir, ec);
   return ec ? "" : dos::dos_path_of(abs.lexically_normal().string());
+}
+
+session_state* copy_into = nullptr;  // the copy asked for
+bool copy_done = false;
+const session_state* resume_from = nullptr;
+
+void take(session_state* s, int16_t where) {
+  pc::read_display(s->display);
+  pc::read_dac(s->dac);
+  read_settings(&s->settings, where);
+}
+
+void take_wanted(int16_t where) {
+  if (!copy_into) return;
+  take(copy_into, where);
+  copy_into = nullptr;
+  copy_done = true;
+}
+
+void put_back() {
+  pc::write_display(resume_from->display);
+  pc::write_dac(resume_from->dac);
+  put_settings(&resume_from->settings);
+  settle_after_copy(resume_from->settings.taken_at);
+}
+
+int run(int (*entry)()) {
+  int status;
+  try {
+    status = entry();
+  } catch (const pc::program_exit& e) {
+    status = e.status;
+  }
+  pc::set_host(nullptr);
+  copy_into = nullptr;
+  copy_wanted = 0;
+  return status;
 }
 
 }  // namespace
@@ -31,17 +69,30 @@ int session_begin(const session& s) {
   } else if (s.font_dir && set_font_dir(s.font_dir) != 0) {
     return session_font_dir_too_long;
   }
+  copy_into = nullptr;
+  copy_done = false;
+  copy_taker = take_wanted;
   pc::set_host(s.host);
   return session_ready;
 }
 
-int session_run() {
-  int status;
-  try {
-    status = qzx_main();
-  } catch (const pc::program_exit& e) {
-    status = e.status;
-  }
-  pc::set_host(nullptr);
-  return status;
+int session_run() { return run(qzx_main); }
+
+int session_resume(const session_state& s) {
+  resume_from = &s;
+  return run([] { return qzx_resume(put_back); });
 }
+
+void session_want_copy(session_state* into) {
+  copy_into = into;
+  copy_done = false;
+  copy_wanted = 1;
+}
+
+bool session_copy_taken() {
+  bool done = copy_done;
+  copy_done = false;
+  return done;
+}
+
+void session_copy_now(session_state* into, int16_t where) { take(into, where); }

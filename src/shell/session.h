@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/machine.h"
+#include "shell/snapshot.h"
 
 struct session {
   pc::machine_config machine;
@@ -31,3 +32,25 @@ int session_begin(const session& s);
 // ends through the DOS exit (or a front end's pc::program_exit). The host is
 // cleared afterwards.
 int session_run();
+
+// A copy of the editor's whole state: the display memory (the four pages),
+// the palette and the settings.
+struct session_state {
+  uint8_t display[pc::display_addresses][4];
+  uint8_t dac[768];
+  kept_settings settings;
+};
+
+// Asks the running editor for a copy of its state at its next rest (the main
+// screen or the sheet editor waiting for keys; not while a dialog is open).
+// session_copy_taken() is true once it is in *into; a new request replaces
+// one not yet met. The buffer must stay until then (or session_end).
+void session_want_copy(session_state* into);
+bool session_copy_taken();
+// The state as it is now, of an editor resting at `where` that is not
+// running (the end of a scripted run).
+void session_copy_now(session_state* into, int16_t where);
+// session_run from a copy: the editor on its main screen with the copy's
+// pages, palette and settings (a copy taken in the sheet editor comes back as
+// leaving it would leave them).
+int session_resume(const session_state& s);

@@ -11,17 +11,18 @@ san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-poin
 
 editor_targets="read_pcx read_page_file"
 convert_targets="read_png read_palette read_sheet read_font"
+recovery_targets="read_recovery_copy"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
   -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link $san -Wno-error -DFUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION" >/dev/null
-targets=$(for target in $editor_targets $convert_targets; do printf '%s_fuzz ' "$target"; done)
+targets=$(for target in $editor_targets $convert_targets $recovery_targets; do printf '%s_fuzz ' "$target"; done)
 # shellcheck disable=SC2086  # one word per target
 cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
 mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
-  "$seeds/read_sheet" "$seeds/read_font"
+  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_recovery_copy"
 python3 - "$seeds" <<'PY'
 import sys
 d = sys.argv[1]
@@ -46,6 +47,14 @@ def png(w, h, depth, colour, row, extra=b""):
 open(d + "/read_png/indexed.png", "wb").write(
     png(8, 4, 2, 3, bytes([0x1B, 0xE4]), chunk(b"PLTE", bytes(range(12))) + chunk(b"tRNS", b"\0")))
 open(d + "/read_png/rgba.png", "wb").write(png(3, 2, 8, 6, bytes(range(0, 240, 20))))
+# A recovery copy's opening: magic, version, the heading part.
+head = struct.pack("<QI", 1766300000, 7)
+part = b"HEAD" + struct.pack("<I", len(head)) + head
+fnv = 1469598103934665603
+for b in part:
+    fnv = ((fnv ^ b) * 1099511628211) % (1 << 64)
+open(d + "/read_recovery_copy/opening.bin", "wb").write(
+    b"QZXCOPY\x1a" + struct.pack("<H", 1) + part + struct.pack("<Q", fnv) + b"PAGE")
 open(d + "/read_palette/raw.pal", "wb").write(bytes(k % 64 for k in range(768)))
 open(d + "/read_palette/jasc.pal", "w").write("JASC-PAL\r\n0100\r\n2\r\n0 4 255\r\n8 9 12\r\n")
 open(d + "/read_palette/gimp.gpl", "w").write("GIMP Palette\nName: t\nColumns: 4\n#\n  4   8 252\tOne\n")
@@ -73,6 +82,10 @@ fuzz() {
 }
 for target in $editor_targets; do
   fuzz $target "$seconds"
+done
+# The recovery copy's reader, over the editor's settings check.
+for target in $recovery_targets; do
+  fuzz $target $((seconds / 3))
 done
 # qzx-convert's readers, linked with its format library alone.
 for target in $convert_targets; do

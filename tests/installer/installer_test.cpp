@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -169,6 +170,11 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
       {"qzx", {"--version"}, 0, "qzx (QZX) 3.1"},
       {"qzx", {"--bogus"}, 2, ""},
       {"qzx", {"file.qzx"}, 2, ""},
+      {"qzx", {"--record"}, 2, ""},
+      {"qzx", {"--record", ""}, 2, ""},
+      {"qzx", {"--record", "a.txt", "b.txt"}, 2, ""},
+      {"qzx", {"--record", "no/such/dir/session.txt"}, 1, ""},  // before any window
+      {"qzx", {"--record", "session.txt"}, 1, ""},              // no display: no recording
       {"qzx-replay", {"--help"}, 0, "usage: qzx-replay"},
       {"qzx-replay", {"--version"}, 0, "qzx-replay (QZX) 3.1"},
       {"qzxini", {"--help"}, 0, "usage: qzxini"},
@@ -181,6 +187,8 @@ TEST(CommandLine, HelpVersionAndUsageErrors) {
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.out.rfind(c.out, 0), 0u) << r.out;
   }
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path) / "session.txt"))
+      << "a session that never began leaves no recording";
   // Every program's --version names the copyright holder and the licence.
   for (const char* program : {"qzx", "qzx-replay", "qzxini", "qzx-convert"}) {
     SCOPED_TRACE(program);

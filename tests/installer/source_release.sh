@@ -40,10 +40,13 @@ elif unshare -rn true 2>/dev/null; then
 else
   echo "note: no network namespace; building without one"
 fi
-# The browser build is left out: it is its own toolchain's build, tested in
-# the main tree.
+# Built without optimisation or debug information, in half the time: what
+# is tested here is that the tree is complete (the flags are the main
+# build's). The browser build is left out: it is its own toolchain's build,
+# tested in the main tree.
 "${offline[@]}" cmake -S "$tree" -B "$work/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQZX_EMCMAKE=QZX_EMCMAKE-NOTFOUND >"$work/configure.log" 2>&1 ||
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DQZX_EMCMAKE=QZX_EMCMAKE-NOTFOUND \
+  >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
 "${offline[@]}" cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 50 "$work/build.log"; exit 1; }

@@ -2,7 +2,8 @@
 # Runs a command under a virtual X display of its own:
 #   xvfb.sh [-s "SERVER ARGS"] COMMAND...
 # Xvfb picks a free display number itself (-displayfd), so runs started at
-# the same moment never collide, as two `xvfb-run -a` can.
+# the same moment never collide, as two `xvfb-run -a` can. XDG_STATE_HOME
+# points into the run's own folder.
 set -u
 server_args="-screen 0 1280x1024x24"
 if [ "${1:-}" = "-s" ]; then
@@ -30,6 +31,9 @@ if [ ! -s "$work/display" ]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/display")"
+# The window's recovery copies stay with the run: one test's unsaved work is
+# never offered to the next, nor left in the user's state directory.
+export XDG_STATE_HOME="$work/state"
 # The server answers its first client before the command starts, so a slow
 # start on a loaded machine is not taken for a missing display.
 for _ in $(seq 100); do

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "frontend/replay/frames.h"
 #include "frontend/replay/replay.h"
 #include "platform/machine.h"
 
@@ -15,25 +16,29 @@ namespace {
 constexpr int width = 320, height = 200, pages = 4;
 }
 
-bool write_shot(const std::string& file) {
-  std::vector<uint32_t> rgb(width * height);
-  pc::scan_out(rgb.data());
-  std::vector<uint8_t> bytes(rgb.size() * 3);
-  for (size_t i = 0; i < rgb.size(); i++) {
-    bytes[3 * i] = uint8_t(rgb[i] >> 16);
-    bytes[3 * i + 1] = uint8_t(rgb[i] >> 8);
-    bytes[3 * i + 2] = uint8_t(rgb[i]);
-  }
+bool write_png(const std::string& file, const uint32_t* rgb, int scale) {
+  const int w = width * scale, h = height * scale;
+  std::vector<uint8_t> bytes(size_t(w) * size_t(h) * 3);
+  uint8_t* out = bytes.data();
+  for (int y = 0; y < h; y++)
+    for (int x = 0; x < w; x++) {
+      uint32_t p = rgb[(y / scale) * width + x / scale];
+      *out++ = uint8_t(p >> 16);
+      *out++ = uint8_t(p >> 8);
+      *out++ = uint8_t(p);
+    }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  image.width = width;
-  image.height = height;
+  image.width = png_uint_32(w);
+  image.height = png_uint_32(h);
   image.format = PNG_FORMAT_RGB;
-  bool ok = png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), width * 3, nullptr);
+  bool ok = png_image_write_to_file(&image, file.c_str(), 0, bytes.data(), w * 3, nullptr);
   png_image_free(&image);
   return ok;
 }
+
+bool write_shot(const std::string& file) { return write_png(file, shown_picture().data(), 1); }
 
 bool write_dump(const std::string& file) {
   std::vector<uint8_t> bytes;

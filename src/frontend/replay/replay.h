@@ -1,9 +1,13 @@
 // Headless, scripted runs of the editor in virtual time (qzx-replay and the
 // tests). Script lines: wait MS, press KEY, release KEY, tap KEY [MS],
-// type TEXT, shot FILE, dump FILE; '#' starts a comment.
+// type TEXT, shot FILE, dump FILE; '#' starts a comment. A recording of a
+// window session (version 2) adds its settings (memory, typematic,
+// font-dir, directory), absolute times (at MS.FRACTION COMMAND), the disk's
+// free space (disk-free) and how the run ended (end, exit).
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,23 +17,50 @@
 
 namespace replay {
 
+struct frame_options {
+  std::string timelapse;  // GIF file of the run's time-lapse; "" = none
+  uint32_t every_ms = 250;
+  std::string shots_dir;  // numbered PNGs of the same kind of frames; "" = none
+  uint32_t shots_every_ms = 0;
+  int scale = 0;  // 1 to 4; 0 = 2 for the time-lapse, 1 for the shots
+};
+
 struct options {
-  std::string font_dir;      // DOS or host path of the interface files; "" = this build's
-  uint32_t memory_kb = 400;  // conventional memory for DOS memory blocks
-  std::string speaker_log;   // file for the tones played; "" = none
+  std::string font_dir;               // DOS or host path of the interface files; "" = this build's
+  std::optional<uint32_t> memory_kb;  // conventional memory for DOS memory blocks (400)
+  std::string speaker_log;            // file for the tones played; "" = none
+  frame_options frames;
 };
 
 struct action {
-  enum kind { press, release, shot, dump } what;
+  enum kind { press, release, shot, dump, disk_free } what;
   pc::ns_t at;  // offset from the start of the script
   uint8_t scancode = 0;
   bool extended = false;
-  std::string file;  // shot, dump
+  std::string file;                          // shot, dump
+  uint64_t free_bytes = 0, total_bytes = 0;  // disk_free
+};
+
+// How a recorded session ended: the window ended the run (end), or the
+// editor ended by itself (exit).
+struct ending {
+  enum kind { none, end, exit } how = none;
+  int status = 0;
+  pc::ns_t at = 0;
+  int line = 0;
 };
 
 struct script {
   std::vector<action> actions;
   pc::ns_t length = 0;  // when the last line is done
+  int version = 1;
+  // The settings of the run a recording states; unset ones are qzx-replay's.
+  std::optional<uint32_t> memory_kb;
+  std::optional<bool> typematic;
+  uint32_t typematic_delay_ms = 500, typematic_rate_ms = 100;
+  std::string font_dir;   // DOS path
+  std::string directory;  // DOS path of the current directory it was made in
+  ending ended;
 };
 
 // false and a message naming the line for a line it does not understand.
@@ -50,6 +81,10 @@ bool write_dump(const std::string& file);
 // The tones of `log` as text, one a line: start in ms of virtual time,
 // frequency in Hz, length in ms.
 bool write_speaker_log(const std::string& file, const std::vector<pc::tone>& log);
+
+// The shown picture, 320x200 0xRRGGBB, as a PNG with each pixel `scale`
+// times as wide and high.
+bool write_png(const std::string& file, const uint32_t* rgb, int scale);
 
 // Records every tone the speaker plays while it is the machine's host.
 class tone_recorder : public pc::host_hooks {

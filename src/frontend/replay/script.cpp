@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdint>
 #include <sstream>
+#include <vector>
 
 #include "frontend/replay/replay.h"
 #include "platform/machine.h"
@@ -35,10 +36,56 @@ bool parse_ms(const std::string& s, pc::ns_t* out) {
   return true;
 }
 
+// A time of day in a recording: milliseconds with up to six decimals (ns).
+bool parse_time(const std::string& s, pc::ns_t* out) {
+  size_t dot = s.find('.');
+  std::string whole = s.substr(0, dot),
+              fraction = dot == std::string::npos ? "" : s.substr(dot + 1);
+  pc::ns_t t;
+  if (!parse_ms(whole, &t)) return false;
+  if (dot != std::string::npos && (fraction.empty() || fraction.size() > 6)) return false;
+  pc::ns_t ns = 0;
+  for (size_t i = 0; i < 6; i++) {
+    char c = i < fraction.size() ? fraction[i] : '0';
+    if (!std::isdigit(uint8_t(c))) return false;
+    ns = ns * 10 + pc::ns_t(c - '0');
+  }
+  *out = t + ns;
+  return true;
+}
+
+bool parse_number(const std::string& s, uint64_t most, uint64_t* out) {
+  if (s.empty() || s.size() > 20) return false;
+  uint64_t v = 0;
+  for (char c : s) {
+    if (!std::isdigit(uint8_t(c))) return false;
+    uint64_t d = uint64_t(c - '0');
+    if (v > (most - d) / 10) return false;
+    v = v * 10 + d;
+  }
+  *out = v;
+  return true;
+}
+
+// The words of a line.
+std::vector<std::string> words(const std::string& s) {
+  std::vector<std::string> out;
+  std::istringstream in(s);
+  for (std::string w; in >> w;) out.push_back(w);
+  return out;
+}
+
+constexpr int newest_version = 2;
+constexpr uint32_t max_memory_kb = 640;
+constexpr uint64_t max_typematic_ms = 10'000;
+
 // Builds the action list of one script while keeping its clock.
 struct builder {
   script* s;
   pc::ns_t t = 0;
+  bool timed = false;  // a line that runs at a time has come
+  int ended_at = 0;    // the line of an end or exit
+  int first = 0;       // the first line that is not blank or a comment
 
   void key(action::kind k, uint8_t code, bool ext) {
     action a;
@@ -68,8 +115,74 @@ struct builder {
   }
 };
 
+// The settings a recording states before its first timed line.
+std::string parse_setting(const std::string& cmd, const std::string& rest, builder& b) {
+  script& s = *b.s;
+  std::vector<std::string> w = words(rest);
+  uint64_t n = 0, m = 0;
+  if (cmd == "memory") {
+    if (w.size() != 1 || !parse_number(w[0], max_memory_kb, &n))
+      return "memory takes 0 to 640 (KB)";
+    s.memory_kb = uint32_t(n);
+  } else if (cmd == "typematic") {
+    if (w.size() == 1 && w[0] == "off") {
+      s.typematic = false;
+    } else if (w.size() == 2 && parse_number(w[0], max_typematic_ms, &n) && n > 0 &&
+               parse_number(w[1], max_typematic_ms, &m) && m > 0) {
+      s.typematic = true;
+      s.typematic_delay_ms = uint32_t(n);
+      s.typematic_rate_ms = uint32_t(m);
+    } else {
+      return "typematic takes 'off' or a delay and a rate in milliseconds";
+    }
+  } else if (cmd == "font-dir" || cmd == "directory") {
+    if (rest.empty()) return cmd + " needs a DOS path";
+    (cmd == "font-dir" ? s.font_dir : s.directory) = rest;
+  }
+  return "";
+}
+
+bool is_setting(const std::string& cmd) {
+  return cmd == "memory" || cmd == "typematic" || cmd == "font-dir" || cmd == "directory";
+}
+
+std::string parse_command(const std::string& line, builder& b, int n);
+
 // One line without its comment; "" when it is fine, else what is wrong.
-std::string parse_line(const std::string& line, builder& b) {
+std::string parse_line(const std::string& line, builder& b, int n) {
+  size_t sp = 0;
+  while (sp < line.size() && !std::isspace(uint8_t(line[sp]))) sp++;
+  std::string cmd = line.substr(0, sp);
+  std::string rest = trim(line.substr(sp));
+  if (cmd == "version") {
+    uint64_t v = 0;
+    if (n != b.first) return "the version comes first";
+    if (!parse_number(rest, 1000, &v) || v == 0) return "version needs a number";
+    if (v > newest_version)
+      return "a version " + rest + " script needs a newer qzx-replay (this one reads 1 and 2)";
+    b.s->version = int(v);
+    return "";
+  }
+  if (is_setting(cmd)) {
+    if (b.timed) return cmd + " is a setting: it comes before the first timed line";
+    return parse_setting(cmd, rest, b);
+  }
+  if (b.ended_at) return "the session ended on line " + std::to_string(b.ended_at);
+  b.timed = true;
+  if (cmd == "at") {
+    size_t blank = rest.find_first_of(" \t");
+    std::string when = rest.substr(0, blank), what;
+    if (blank != std::string::npos) what = trim(rest.substr(blank));
+    pc::ns_t t;
+    if (!parse_time(when, &t)) return "at needs a time in milliseconds (up to 6 decimals)";
+    if (t < b.t) return "time goes backwards: " + when + " ms is before the line above";
+    b.t = t;
+    return what.empty() ? "" : parse_command(what, b, n);
+  }
+  return parse_command(line, b, n);
+}
+
+std::string parse_command(const std::string& line, builder& b, int n) {
   size_t sp = 0;
   while (sp < line.size() && !std::isspace(uint8_t(line[sp]))) sp++;
   std::string cmd = line.substr(0, sp);
@@ -112,6 +225,20 @@ std::string parse_line(const std::string& line, builder& b) {
   } else if (cmd == "shot" || cmd == "dump") {
     if (rest.empty()) return cmd + " needs a file name";
     b.file(cmd == "shot" ? action::shot : action::dump, rest);
+  } else if (cmd == "disk-free") {
+    std::vector<std::string> w = words(rest);
+    action a;
+    a.what = action::disk_free;
+    a.at = b.t;
+    if (w.size() != 2 || !parse_number(w[0], ~uint64_t(0), &a.free_bytes) ||
+        !parse_number(w[1], ~uint64_t(0), &a.total_bytes) || a.free_bytes > a.total_bytes)
+      return "disk-free takes the free and the total bytes";
+    b.s->actions.push_back(a);
+  } else if (cmd == "end" || cmd == "exit") {
+    uint64_t status = 0;
+    if (!parse_number(rest, 255, &status)) return cmd + " takes an exit status (0 to 255)";
+    b.ended_at = n;
+    b.s->ended = {cmd == "end" ? ending::end : ending::exit, int(status), b.t, n};
   } else {
     return "unknown command '" + cmd + "'";
   }
@@ -128,13 +255,16 @@ bool parse(const std::string& text, script* out, std::string* error) {
   for (int n = 1; std::getline(in, raw); n++) {
     std::string line = trim(raw.substr(0, raw.find('#')));
     if (line.empty()) continue;
-    std::string what = parse_line(line, b);
+    if (!b.first) b.first = n;
+    std::string what = parse_line(line, b, n);
     if (!what.empty()) {
       if (error) *error = "line " + std::to_string(n) + ": " + what;
       return false;
     }
   }
   s.length = b.t;
+  // Just past an exit the editor must have ended; an end ends the run itself.
+  if (s.ended.how == ending::exit) s.length = s.ended.at + 1;
   *out = std::move(s);
   return true;
 }

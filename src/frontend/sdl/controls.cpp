@@ -54,7 +54,10 @@ void window_controls::pace(pc::ns_t now) {
   if (end_status_ < 0) end_status_ = pending_forced_end().status;
   // Every ending, asked for or forced, unwinds here and only here, once no
   // file is half-written: the place to keep unsaved work before a forced end.
-  if (end_status_ >= 0 && !dos::file_write_in_progress()) throw pc::program_exit{end_status_};
+  // A forced end with unsaved work first brings the recovery copy up to date.
+  if (end_status_ >= 0 && !dos::file_write_in_progress() &&
+      (!before_end_ || before_end_(end_status_)))
+    throw pc::program_exit{end_status_};
 }
 
 void window_controls::show(std::unique_ptr<overlay> o) {

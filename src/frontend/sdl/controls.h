@@ -3,6 +3,7 @@
 // end of the run on a close request or a signal.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "frontend/sdl/key_latch.h"
@@ -27,6 +28,9 @@ class window_controls {
   // was asked for or forced (ending.h) and no file is being written.
   void pace(pc::ns_t now);
   key_latch& latch() { return latch_; }
+  // Asked before the run ends with a status; false holds the end back a
+  // while (a last recovery copy is being taken).
+  void set_before_end(std::function<bool(int status)> f) { before_end_ = std::move(f); }
 
  private:
   void show(std::unique_ptr<overlay> o);
@@ -38,6 +42,7 @@ class window_controls {
   text_layer layer_;
   bool swallowed_[2][128] = {};  // keys whose press went to an overlay
   int end_status_ = -1;          // >= 0: the run is to end with this status
+  std::function<bool(int)> before_end_;
 };
 
 }  // namespace sdl_front

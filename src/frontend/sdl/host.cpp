@@ -53,6 +53,11 @@ window_host::~window_host() {
   if (frame_log_) std::fclose(frame_log_);
 }
 
+void window_host::set_keeper(recovery_keeper* k) {
+  keeper_ = k;
+  controls_.set_before_end([k](int status) { return k->ready_to_end(status); });
+}
+
 void window_host::log_frame() {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (uint32_t p : frame_) hash = (hash ^ p) * 1099511628211ull;
@@ -133,6 +138,7 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     return now;
   }
   present_if_changed();
+  if (keeper_) keeper_->idle();
   sound_.rest();
   controls_.pace(now);  // may end the run
   sync(now);
@@ -144,7 +150,10 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     deadline = latest;
     until = now + longest;
   }
-  if (!sleep_until(deadline)) return until;
+  if (!sleep_until(deadline)) {
+    if (keeper_) keeper_->quiet();
+    return until;
+  }
   events_came_ = true;
   int64_t passed = int64_t(wall_ns()) - wall_of(now);
   if (passed <= 0) return now;
@@ -207,6 +216,7 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   pc_key pk = pc_key_of(k.keysym.scancode);
   if (pk.code == 0) return;
   if (!held_.change(pk.code, pk.extended, down)) return;
+  if (keeper_) keeper_->key_seen();
   controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
 }
 

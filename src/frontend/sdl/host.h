@@ -11,6 +11,7 @@
 
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/event_wait.h"
+#include "frontend/sdl/keeper.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
@@ -30,6 +31,8 @@ class window_host : public pc::host_hooks {
   void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
   void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
   void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
+  // The recovery copy is looked after whenever the editor waits.
+  void set_keeper(recovery_keeper* k);
 
  private:
   bool pump();
@@ -60,6 +63,7 @@ class window_host : public pc::host_hooks {
   window_controls controls_;
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
+  recovery_keeper* keeper_ = nullptr;
 };
 
 }  // namespace sdl_front

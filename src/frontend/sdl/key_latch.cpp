@@ -44,7 +44,7 @@ void key_latch::send_ready(pc::ns_t now) {
       acting_[e.code] = false;
     }
     queue_.pop_front();
-    pc::key_event(e.code, e.extended, e.down);
+    pc::key_event_soon(e.code, e.extended, e.down);
     if (e.down && !is_modifier(e.code)) {
       waiting_ = true;
       waiting_code_ = e.code;
@@ -101,7 +101,7 @@ void key_latch::flush() {
   while (!queue_.empty()) {
     key_event e = queue_.front();
     queue_.pop_front();
-    pc::key_event(e.code, e.extended, e.down);
+    pc::key_event_soon(e.code, e.extended, e.down);
   }
 }
 

@@ -4,13 +4,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "base/state.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
+#include "frontend/sdl/keeper.h"
 #include "frontend/sdl/process.h"
+#include "frontend/sdl/recorder.h"
+#include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
@@ -32,30 +38,46 @@ bool shows_nothing(const char* driver) {
 constexpr int status_usage = 2;
 constexpr int status_no_interface = 255;  // the editor's status without its interface files
 
-// --help and --version; any other argument is a usage error (the editor takes
-// none). -1 when the window is to open, else the exit status.
-int options(int argc, char** argv) {
+constexpr char synopsis[] = "usage: qzx [--record FILE | --help | --version]\n";
+
+// --help, --version and --record FILE; any other argument is a usage error.
+// -1 when the window is to open, else the exit status.
+int options(int argc, char** argv, std::string* record) {
   if (argc < 2) return -1;
   std::string arg = argv[1];
   if (argc == 2 && arg == "--help") {
     std::printf(
-        "usage: qzx [--help | --version]\n"
+        "%s"
         "The QZX editor for 256-colour VGA bitmaps in a window. Keys in the window:\n"
         "  F12         help: the keys of every mode (any key closes it)\n"
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
         "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
-        "does the display going away (status 129); a save in progress is finished first.\n"
-        "The interface files are read from the directory stored in qzx (see qzxini(1)).\n");
+        "does the display going away (status 129); a save in progress is finished first,\n"
+        "and unsaved work is kept for the next start (in $XDG_STATE_HOME/qzx).\n"
+        "The interface files are read from the directory stored in qzx (see qzxini(1)).\n"
+        "  --record FILE  write the session to FILE as it goes, as a script that\n"
+        "                 qzx-replay(1) runs again exactly (in this directory, with the\n"
+        "                 same files) or turns into a time-lapse (--timelapse OUT.gif)\n",
+        synopsis);
     return 0;
   }
   if (argc == 2 && arg == "--version") {
     std::printf("qzx (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
     return 0;
   }
-  std::fprintf(stderr, "qzx: %s %s\nusage: qzx [--help | --version]\n",
-               arg.rfind("-", 0) == 0 ? "unknown option" : "unexpected argument", arg.c_str());
+  std::string why;
+  if (arg == "--record") {
+    if (argc == 3 && argv[2][0]) {
+      *record = argv[2];
+      return -1;
+    }
+    why = argc > 3 ? "--record takes one file" : "--record needs a file";
+  } else {
+    why = (arg.rfind("-", 0) == 0 ? "unknown option " : "unexpected argument ") + arg;
+  }
+  std::fprintf(stderr, "qzx: %s\n%s", why.c_str(), synopsis);
   return status_usage;
 }
 
@@ -112,7 +134,17 @@ int main(int argc, char** argv) {
   sdl_front::use_parent_console();
   startup_log log;
   log.step("exec");
-  if (int status = options(argc, argv); status >= 0) return status;
+  std::string record_file;
+  if (int status = options(argc, argv, &record_file); status >= 0) return status;
+  std::optional<sdl_front::session_recorder> recorder;
+  if (!record_file.empty()) {
+    recorder.emplace(record_file);
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "qzx: cannot write the recording %s: %s\n", record_file.c_str(),
+                   recorder->error().c_str());
+      return 1;
+    }
+  }
   // SIGINT, SIGTERM and SIGHUP end the run through the window's own path,
   // without the question a close request may ask.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -140,17 +172,41 @@ int main(int argc, char** argv) {
     sdl_front::speaker_sound sound;
 
     sdl_front::window_host host(win, sound);
+    // Unsaved work of earlier runs first; this run's own copy from here on.
+    recovery::store store(recovery::default_dir());
+    sdl_front::recovery_keeper keeper(store);
+    std::unique_ptr<session_state> recovered;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered); end != 0) {
+      SDL_Quit();
+      return end < 0 ? 0 : end;
+    }
+    host.set_keeper(&keeper);
+    if (recorder) {
+      // A replay starts from a fresh editor, not from recovered work.
+      if (recovered)
+        std::fprintf(stderr,
+                     "qzx: the recording starts from recovered work: qzx-replay cannot run it "
+                     "again exactly\n");
+      recorder->attach(host);
+    }
     session s;
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
     s.machine.watch_key_reads = true;  // for the key latch
-    s.host = &host;
+    // The font directory is the one stored in qzx, or the interface files
+    // beside the program.
+    s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;
     std::string beside = interface_dir();
     if (!beside.empty()) s.font_dir_host = beside.c_str();
     session_begin(s);
+    if (recorder) recorder->begin(s.machine);
     log.step("machine");
-    status = session_run();
+    status = recovered ? session_resume(*recovered) : session_run();
+    // A signal's end leaves the copy (brought up to date); every other end
+    // is a clean one.
+    if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
     sound.set(false, 0);
+    if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
     if (sdl_front::display_gone()) sdl_front::end_without_display(status);
   }
   SDL_Quit();

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "frontend/web/page.h"
+#include "frontend/web/recovery.h"
 
 namespace web_front {
 
@@ -42,10 +43,14 @@ pc::ns_t page_host::lead_ns() const {
 }
 
 void page_host::wait(pc::ns_t t) {
+  if (keeper_) keeper_->idle();
   qzx_page_wait(int(t / ms));
   last_yield_ = wall_ns();
   // A key's effect shows at once: virtual time gives up its lead.
-  if (deliver_keys()) virtual_base_ += lead_ns();
+  if (deliver_keys())
+    virtual_base_ += lead_ns();
+  else if (keeper_)
+    keeper_->quiet();
 }
 
 void page_host::pace(pc::ns_t now) {
@@ -108,6 +113,7 @@ bool page_host::deliver_keys() {
     key_change c = keys_.front();
     keys_.pop_front();
     if (!held_.change(c.key.code, c.key.extended, c.down)) continue;
+    if (keeper_) keeper_->key_seen();
     pc::key_event(c.key.code, c.key.extended, c.down);  // a browser repeat is a repeated make code
   }
   if (blurred_) {

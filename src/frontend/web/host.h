@@ -13,6 +13,8 @@
 
 namespace web_front {
 
+class page_keeper;
+
 class page_host : public pc::host_hooks {
  public:
   page_host();
@@ -28,6 +30,8 @@ class page_host : public pc::host_hooks {
   bool key(const char* code, bool down);  // true when the PC takes the key
   void blur();
   const std::string& output() const { return output_; }
+  // Looks after the recovery copy whenever the tab yields.
+  void set_keeper(page_keeper* k) { keeper_ = k; }
 
  private:
   struct key_change {
@@ -49,6 +53,7 @@ class page_host : public pc::host_hooks {
   pc::held_keys held_;
   std::vector<uint32_t> frame_;
   std::string output_;
+  page_keeper* keeper_ = nullptr;
 };
 
 }  // namespace web_front

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 
 #include "base/state.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
+#include "frontend/web/recovery.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 
@@ -37,6 +39,10 @@ void listen(web_front::page_host* host) {
 }
 
 int run_editor(web_front::page_host& host) {
+  // The work of a tab that was closed without saving, first.
+  web_front::page_keeper keeper;
+  std::unique_ptr<session_state> recovered = web_front::offer_recovery(keeper);
+  host.set_keeper(&keeper);
   session s;
   s.machine.mode = pc::pacing::real_time;
   s.machine.typematic = false;  // the browser's key repeat arrives as repeated make codes
@@ -44,7 +50,10 @@ int run_editor(web_front::page_host& host) {
   s.host = &host;
   session_begin(s);
   if (::chdir(work_dir) != 0) std::perror(work_dir);
-  return session_run();
+  int status = recovered ? session_resume(*recovered) : session_run();
+  if (status == 0 || unsaved != 1) keeper.clean_end();
+  host.set_keeper(nullptr);
+  return status;
 }
 
 }  // namespace

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
         "back on C:, its current directory is the start folder again");
 
   uint16_t spc = 0, fr = 0, bps = 0, total = 0;
-  check(dos::disk_free(26, &spc, &fr, &bps, &total) == dos::ok && total > 0, "free space of Z:");
+  check(dos::disk_free(0, &spc, &fr, &bps, &total) == dos::ok && total > 0,
+        "free space of the current drive");
   check(dos::open("Q:\\NONE.TXT", 0, &h) == dos::err_path_not_found,
         "a drive the host lacks is a missing path");
   check(dos::get_cwd(17, cwd) == dos::err_invalid_drive, "and an invalid drive for get_cwd");

@@ -59,6 +59,15 @@ TEST(ReplayProcess, CommandLineAndExitStatus) {
       {{"--memory", "99999", "quit.txt"}, 2},
       {{"--font-dir"}, 2},
       {{"quit.txt", "idle.txt"}, 2},
+      {{"--timelapse", "out.gif", "--every", "250", "quit.txt"}, 0},
+      {{"--timelapse", "out.gif", "--scale", "4", "--shots-every", "500", "shots", "quit.txt"}, 0},
+      {{"--every", "250", "quit.txt"}, 2},  // --every goes with --timelapse
+      {{"--timelapse", "out.gif", "--every", "19", "quit.txt"}, 2},
+      {{"--timelapse", "out.gif", "--every", "fast", "quit.txt"}, 2},
+      {{"--timelapse", "out.gif", "--scale", "5", "quit.txt"}, 2},
+      {{"--timelapse", "out.gif", "--scale", "0", "quit.txt"}, 2},
+      {{"--shots-every", "250"}, 2},
+      {{"--timelapse"}, 2},
   };
   for (const auto& [args, status] : cases) {
     std::string line;
@@ -67,6 +76,24 @@ TEST(ReplayProcess, CommandLineAndExitStatus) {
     EXPECT_EQ(replay_process(args).status, status);
   }
   EXPECT_TRUE(fs::exists("quit.txt")) << "the run leaves the current directory as it was";
+  EXPECT_TRUE(fs::exists("out.gif"));
+  EXPECT_TRUE(fs::exists("shots/00001.png"));
+}
+
+TEST(ReplayProcess, ADamagedRecordingIsNamedWithItsLine) {
+  harness::temp_dir dir;
+  harness::write_file("rec.txt",
+                      "version 2\ntypematic off\nat 4656.276270 press GreyRight\n"
+                      "at 4658.86172 press GreyRi\n");
+  std::FILE* p =
+      popen((quoted(std::string(QZX_BINARY_DIR) + "/qzx-replay") + " rec.txt 2>&1").c_str(), "r");
+  ASSERT_TRUE(p);
+  char buf[512] = "";
+  size_t n = std::fread(buf, 1, sizeof buf - 1, p);
+  buf[n] = 0;
+  int w = pclose(p);
+  EXPECT_EQ(WEXITSTATUS(w), 2);
+  EXPECT_STREQ(buf, "qzx-replay: rec.txt: line 4: unknown key 'GreyRi'\n");
 }
 
 TEST(ReplayProcess, EditorOutputIsTheProcessOutput) {

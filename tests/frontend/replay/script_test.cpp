@@ -58,6 +58,15 @@ const good_case good[] = {
      {{A::press, 5, 0x01, false, ""}},
      5},
     {"", {}, 0},
+    // A recording's absolute times, and keys by code.
+    {"version 2\nat 4656 press GreyRight\nat 4656.000 release Grey0x35\nat 5000",
+     {{A::press, 4656, 0x4D, true, ""}, {A::release, 4656, 0x35, true, ""}},
+     5000},
+    {"at 7 shot a.png\nwait 3\nat 10 tap Up",
+     {{A::shot, 7, 0, false, "a.png"},
+      {A::press, 10, 0x48, false, ""},
+      {A::release, 70, 0x48, false, ""}},
+     130},
 };
 
 TEST(ReplayScript, EveryKindOfLineSchedulesItsEvents) {
@@ -101,6 +110,35 @@ TEST(ReplayScript, BadLinesAreRefusedNamingTheLine) {
       {"shot", "line 1"},
       {"dump   # no name", "line 1"},
       {"wait 1\n\n# fine\nbogus\nwait 2", "line 4"},
+      // Damaged or hand-edited recordings.
+      {"version 3\nat 1 press Up", "line 1"},
+      {"version two", "line 1"},
+      {"# made by hand\nwait 5\nversion 2", "line 3"},
+      {"version 2\nat 100 press Up\nat 99.999999 press Down", "line 3"},
+      {"at 1.1234567 press Up", "line 1"},
+      {"at 1. press Up", "line 1"},
+      {"at .5 press Up", "line 1"},
+      {"at 1x press Up", "line 1"},
+      {"at", "line 1"},
+      {"at 10 press Nope", "line 1"},
+      {"at 4656.276270 pre", "line 1"},
+      {"version 2\nat 5 press Up\nmemory 400", "line 3"},
+      {"memory 641", "line 1"},
+      {"memory", "line 1"},
+      {"typematic on", "line 1"},
+      {"typematic 0 100", "line 1"},
+      {"typematic 500", "line 1"},
+      {"font-dir", "line 1"},
+      {"directory", "line 1"},
+      {"at 5 disk-free 10", "line 1"},
+      {"at 5 disk-free 20 10", "line 1"},
+      {"at 5 disk-free -1 10", "line 1"},
+      {"at 5 disk-free 99999999999999999999999 1", "line 1"},
+      {"at 5 end", "line 1"},
+      {"at 5 end 256", "line 1"},
+      {"at 5 exit zero", "line 1"},
+      {"at 5 end 0\n# nothing may follow\nat 6 press Up", "line 3"},
+      {"at 5 exit 0\nwait 1", "line 2"},
   };
   for (const auto& [text, where] : bad) {
     SCOPED_TRACE(text);
@@ -109,6 +147,53 @@ TEST(ReplayScript, BadLinesAreRefusedNamingTheLine) {
     EXPECT_FALSE(replay::parse(text, &s, &error));
     EXPECT_EQ(error.rfind(std::string(where) + ":", 0), 0u) << error;
   }
+}
+
+TEST(ReplayScript, ARecordingStatesItsSettingsFreeSpaceAndEnding) {
+  replay::script s;
+  std::string error;
+  ASSERT_TRUE(
+      replay::parse("version 2\n# comment\ndirectory C:\\TMP\\W\n"
+                    "font-dir C:\\FONTS\\\nmemory 300\ntypematic off\n"
+                    "at 12.5 disk-free 1000 4096\nat 12.500001 press Up\n"
+                    "at 20 end 143\n",
+                    &s, &error))
+      << error;
+  EXPECT_EQ(s.version, 2);
+  EXPECT_EQ(s.directory, "C:\\TMP\\W");
+  EXPECT_EQ(s.font_dir, "C:\\FONTS\\");
+  EXPECT_EQ(s.memory_kb, 300u);
+  EXPECT_EQ(s.typematic, false);
+  ASSERT_EQ(s.actions.size(), 2u);
+  EXPECT_EQ(s.actions[1].at, 12'500'001u) << "times to the nanosecond";
+  EXPECT_EQ(s.actions[0].what, A::disk_free);
+  EXPECT_EQ(s.actions[0].at, 12'500'000u);
+  EXPECT_EQ(s.actions[0].free_bytes, 1000u);
+  EXPECT_EQ(s.actions[0].total_bytes, 4096u);
+  EXPECT_EQ(s.ended.how, replay::ending::end);
+  EXPECT_EQ(s.ended.status, 143);
+  EXPECT_EQ(s.ended.at, 20 * ms);
+  EXPECT_EQ(s.ended.line, 9);
+
+  ASSERT_TRUE(replay::parse("typematic 250 33\nat 9 exit 0", &s, &error)) << error;
+  EXPECT_EQ(s.version, 1);
+  EXPECT_EQ(s.typematic, true);
+  EXPECT_EQ(s.typematic_delay_ms, 250u);
+  EXPECT_EQ(s.typematic_rate_ms, 33u);
+  EXPECT_EQ(s.ended.how, replay::ending::exit);
+  EXPECT_EQ(s.length, 9 * ms + 1) << "runs just past the exit, which must have come";
+}
+
+TEST(ReplayScript, KeyNamesReadBackAsTheirKeys) {
+  for (int ext = 0; ext < 2; ext++)
+    for (int code = 1; code < 0x80; code++) {
+      std::string name = pc::key_name(uint8_t(code), ext != 0);
+      uint8_t got = 0;
+      bool got_ext = false;
+      ASSERT_TRUE(pc::key_by_name(name, &got, &got_ext)) << name;
+      EXPECT_EQ(got, code) << name;
+      EXPECT_EQ(got_ext, ext != 0) << name;
+    }
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 """The X server dying ends the window as SIGHUP does: idle with unsaved work,
 and in the middle of a save (its writes slowed by a preloaded shim), the
 editor ends within seconds with status 129 and a message, the save is
-finished and in place, and no temporary file is left. Each case runs on an
+finished and in place, no temporary file is left, and (idle) the unsaved
+work is kept as a recovery copy. Each case runs on an
 X server of its own, which the test kills.
 
 usage: display_gone.py QZX SLOW_WRITE_SHIM
@@ -49,7 +50,9 @@ def run_case(qzx, shim, case, top):
     files = os.path.join(work, "files")
     os.mkdir(files)
     server, display = start_x(work)
-    env = dict(os.environ, DISPLAY=display)
+    # The unsaved work's recovery copy stays with the case.
+    state = os.path.join(work, "state")
+    env = dict(os.environ, DISPLAY=display, XDG_STATE_HOME=state)
     if case == "saving":
         env["LD_PRELOAD"] = shim
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
@@ -95,8 +98,13 @@ def run_case(qzx, shim, case, top):
             size = os.path.getsize(os.path.join(files, saved[0])) if saved else None
             if size != PAGE_FILE_BYTES:
                 failures.append(f"saving: the save was not finished: {left}, gone.qzx {size}")
-        elif left:
-            failures.append(f"idle: files appeared: {left}")
+        else:
+            if left:
+                failures.append(f"idle: files appeared: {left}")
+            # The unsaved work is kept (after the finished save there is none).
+            kept = [n for n in os.listdir(os.path.join(state, "qzx")) if n.endswith(".qzxr")]
+            if len(kept) != 1:
+                failures.append(f"idle: the unsaved work was not kept for recovery: {kept}")
     finally:
         if proc.poll() is None:
             proc.kill()

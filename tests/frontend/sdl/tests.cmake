@@ -20,6 +20,14 @@ add_test(NAME window_taps_and_help
 set_tests_properties(window_taps_and_help PROPERTIES
   RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 
+# Seeded random sessions recorded with --record and replayed by qzx-replay
+# (real time, driven with xdotool: run alone).
+add_test(NAME window_record_and_replay
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay" --script record.py)
+set_tests_properties(window_record_and_replay PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+
 # Bursts of keys with no delay act as the same keys typed slowly, in every
 # mode (real time and xdotool again: run alone).
 add_test(NAME window_bursts
@@ -52,3 +60,15 @@ if(X11_FOUND)
   set_tests_properties(window_x_errors PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 60 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
+
+# Unsaved work kept across the end of the process: kill -9 after seeded random
+# sessions, signals, a clean quit, two windows, declining, damaged copies.
+foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
+  string(REPLACE ":" ";" args ${case})
+  string(REPLACE ":" "_" name ${case})
+  add_test(NAME window_recovery_${name}
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/recovery.sh" "${CMAKE_BINARY_DIR}/qzx"
+                   $<TARGET_FILE:qzx-copy-tool> ${args})
+  set_tests_properties(window_recovery_${name} PROPERTIES
+    SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+endforeach()

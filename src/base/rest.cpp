@@ -1,0 +1,11 @@
+#include "base/rest.h"
+
+uint8_t copy_wanted = 0;
+void (*copy_taker)(int16_t where) = nullptr;
+
+void take_copy(int16_t where) {
+  copy_wanted = 0;
+  if (copy_taker) copy_taker(where);
+}
+
+void rest_reset() { copy_wanted = 0; }

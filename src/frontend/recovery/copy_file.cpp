@@ -1,0 +1,231 @@
+#include "frontend/recovery/copy_file.h"
+
+#include <cstring>
+
+namespace recovery {
+
+namespace {
+
+constexpr char magic[8] = {'Q', 'Z', 'X', 'C', 'O', 'P', 'Y', 0x1A};
+constexpr size_t display_bytes = size_t(pc::display_addresses) * 4;
+
+uint64_t fnv1a(const uint8_t* p, size_t n) {
+  uint64_t h = 1469598103934665603ull;
+  for (size_t i = 0; i < n; i++) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+class writer {
+ public:
+  std::vector<uint8_t> bytes;
+  void u8(uint8_t v) { bytes.push_back(v); }
+  void u16(uint16_t v) {
+    u8(uint8_t(v));
+    u8(uint8_t(v >> 8));
+  }
+  void i16(int16_t v) { u16(uint16_t(v)); }
+  void u32(uint32_t v) {
+    u16(uint16_t(v));
+    u16(uint16_t(v >> 16));
+  }
+  void u64(uint64_t v) {
+    u32(uint32_t(v));
+    u32(uint32_t(v >> 32));
+  }
+  void raw(const void* p, size_t n) {
+    auto* b = static_cast<const uint8_t*>(p);
+    bytes.insert(bytes.end(), b, b + n);
+  }
+  template <size_t N>
+  void i16s(const int16_t (&a)[N]) {
+    for (int16_t v : a) i16(v);
+  }
+};
+
+// Reads what is there; running past the end only sets `short_`.
+class reader {
+ public:
+  reader(const uint8_t* p, size_t n) : p_(p), n_(n) {}
+  bool short_ = false;
+  size_t at() const { return at_; }
+  size_t left() const { return n_ - at_; }
+  const uint8_t* take(size_t n) {
+    if (short_ || n > left()) {
+      short_ = true;
+      return nullptr;
+    }
+    const uint8_t* r = p_ + at_;
+    at_ += n;
+    return r;
+  }
+  uint64_t uint(int bytes) {
+    const uint8_t* b = take(size_t(bytes));
+    uint64_t v = 0;
+    for (int i = bytes - 1; b && i >= 0; i--) v = v << 8 | b[i];
+    return v;
+  }
+  int16_t i16() { return int16_t(uint16_t(uint(2))); }
+  template <size_t N>
+  void i16s(int16_t (&a)[N]) {
+    for (int16_t& v : a) v = i16();
+  }
+  void raw(void* out, size_t n) {
+    if (const uint8_t* b = take(n)) std::memcpy(out, b, n);
+  }
+
+ private:
+  const uint8_t* p_;
+  size_t n_;
+  size_t at_ = 0;
+};
+
+std::vector<uint8_t> settings_bytes(const kept_settings& s) {
+  writer w;
+  w.i16(s.taken_at);
+  w.u8(s.unsaved);
+  w.raw(s.file_name, sizeof s.file_name);
+  for (int16_t v : {s.cell_w, s.cell_h, s.cursor_x, s.cursor_y, s.cur_color, s.table_col,
+                    s.table_row, s.sheet_x, s.sheet_y, s.cursor_mark_color, s.grid_color,
+                    s.key_delay, s.transparent_color, s.blink_ticks, s.anim_ticks})
+    w.i16(v);
+  w.i16s(s.mark_x);
+  w.i16s(s.mark_y);
+  w.i16(s.mark_count);
+  w.i16s(s.clear_pos);
+  w.i16s(s.convert_pos);
+  w.i16s(s.tpset_pos);
+  w.raw(s.palette_memory, sizeof s.palette_memory);
+  w.i16(s.drive);
+  w.raw(s.dir, sizeof s.dir);
+  return w.bytes;
+}
+
+void read_settings_bytes(reader& r, kept_settings* s) {
+  std::memset(s, 0, sizeof *s);
+  s->taken_at = r.i16();
+  s->unsaved = uint8_t(r.uint(1));
+  r.raw(s->file_name, sizeof s->file_name);
+  for (int16_t* v :
+       {&s->cell_w, &s->cell_h, &s->cursor_x, &s->cursor_y, &s->cur_color, &s->table_col,
+        &s->table_row, &s->sheet_x, &s->sheet_y, &s->cursor_mark_color, &s->grid_color,
+        &s->key_delay, &s->transparent_color, &s->blink_ticks, &s->anim_ticks})
+    *v = r.i16();
+  r.i16s(s->mark_x);
+  r.i16s(s->mark_y);
+  s->mark_count = r.i16();
+  r.i16s(s->clear_pos);
+  r.i16s(s->convert_pos);
+  r.i16s(s->tpset_pos);
+  r.raw(s->palette_memory, sizeof s->palette_memory);
+  s->drive = r.i16();
+  r.raw(s->dir, sizeof s->dir);
+}
+
+struct part_name {
+  char tag[5];
+  const char* name;
+};
+constexpr part_name parts[4] = {{"HEAD", "heading is"},
+                                {"PAGE", "pages are"},
+                                {"DAC ", "palette is"},
+                                {"SETS", "settings are"}};
+
+void put_part(writer& w, int i, const std::vector<uint8_t>& data) {
+  size_t start = w.bytes.size();
+  w.raw(parts[i].tag, 4);
+  w.u32(uint32_t(data.size()));
+  w.raw(data.data(), data.size());
+  w.u64(fnv1a(w.bytes.data() + start, w.bytes.size() - start));
+}
+
+}  // namespace
+
+std::vector<uint8_t> state_bytes(const session_state& s) {
+  writer w;
+  w.raw(s.display, display_bytes);
+  w.raw(s.dac, sizeof s.dac);
+  std::vector<uint8_t> set = settings_bytes(s.settings);
+  w.raw(set.data(), set.size());
+  return w.bytes;
+}
+
+std::vector<uint32_t> screen_picture(const session_state& s) {
+  auto eight = [](uint8_t v) { return uint32_t(v << 2 | v >> 4); };
+  std::vector<uint32_t> rgb(320 * 200);
+  for (int y = 0; y < 200; y++)
+    for (int x = 0; x < 320; x++) {
+      uint8_t c = s.display[80 * y + x / 4][x & 3];
+      const uint8_t* e = s.dac + 3 * c;
+      rgb[size_t(y) * 320 + size_t(x)] = eight(e[0]) << 16 | eight(e[1]) << 8 | eight(e[2]);
+    }
+  return rgb;
+}
+
+std::vector<uint8_t> encode(const session_state& s, const copy_heading& h) {
+  writer w;
+  w.bytes.reserve(display_bytes + 2048);
+  w.raw(magic, sizeof magic);
+  w.u16(copy_version);
+  writer head;
+  head.u64(uint64_t(h.taken));
+  head.u32(h.pid);
+  put_part(w, 0, head.bytes);
+  put_part(w, 1, std::vector<uint8_t>(&s.display[0][0], &s.display[0][0] + display_bytes));
+  put_part(w, 2, std::vector<uint8_t>(s.dac, s.dac + sizeof s.dac));
+  put_part(w, 3, settings_bytes(s.settings));
+  return w.bytes;
+}
+
+std::string decode(const uint8_t* data, size_t n, session_state* out, copy_heading* h) {
+  if (n == 0) return "it is empty";
+  reader r(data, n);
+  const uint8_t* m = r.take(sizeof magic);
+  if (!m) return "it is truncated";
+  if (std::memcmp(m, magic, sizeof magic) != 0) return "it is not a QZX recovery copy";
+  uint16_t version = uint16_t(r.uint(2));
+  if (r.short_) return "it is truncated";
+  if (version != copy_version)
+    return "it is of version " + std::to_string(version) + " (this qzx reads version " +
+           std::to_string(copy_version) + ")";
+  const size_t lengths[4] = {12, display_bytes, sizeof out->dac,
+                             settings_bytes(kept_settings{}).size()};
+  for (int i = 0; i < 4; i++) {
+    size_t start = r.at();
+    const uint8_t* tag = r.take(4);
+    uint32_t length = uint32_t(r.uint(4));
+    if (r.short_) return "it is truncated";
+    if (std::memcmp(tag, parts[i].tag, 4) != 0 || length != lengths[i])
+      return std::string("its ") + parts[i].name + " damaged";
+    const uint8_t* body = r.take(length);
+    uint64_t sum = r.uint(8);
+    if (r.short_) return "it is truncated";
+    if (fnv1a(data + start, 8 + length) != sum)
+      return std::string("its ") + parts[i].name + " damaged";
+    reader b(body, length);
+    switch (i) {
+      case 0:
+        h->taken = int64_t(b.uint(8));
+        h->pid = uint32_t(b.uint(4));
+        break;
+      case 1:
+        std::memcpy(out->display, body, length);
+        break;
+      case 2:
+        std::memcpy(out->dac, body, length);
+        for (uint8_t v : out->dac)
+          if (v > 63) return "its palette is damaged";
+        break;
+      case 3: {
+        read_settings_bytes(b, &out->settings);
+        const char* field = nullptr;
+        if (check_settings(&out->settings, &field) != settings_ok)
+          return std::string("its settings hold an impossible ") + field;
+        break;
+      }
+    }
+  }
+  if (r.left() != 0) return "it has bytes past its end";
+  return "";
+}
+
+}  // namespace recovery

@@ -1,0 +1,73 @@
+// Where the window keeps its recovery copies: one directory
+// ($XDG_STATE_HOME/qzx, by default ~/.local/state/qzx) with, for each running
+// qzx, NAME.lock (held with flock for the life of the process, so a copy
+// whose lock can be taken belongs to no running qzx), NAME.qzxr (the copy)
+// and NAME.tmp while one is written (flushed, then renamed over the copy).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/recovery/copy_file.h"
+
+namespace recovery {
+
+// $XDG_STATE_HOME/qzx when set (and absolute), else $HOME/.local/state/qzx;
+// "" when neither is known.
+std::string default_dir();
+
+// A copy of an earlier run that no running qzx owns, locked by this process
+// while it is offered.
+struct orphan {
+  std::string name;
+  std::string path;
+  copy_heading heading;
+  std::unique_ptr<session_state> state;
+  int lock_fd = -1;
+  orphan() = default;
+  orphan(orphan&& o) noexcept;
+  orphan& operator=(orphan&& o) noexcept;
+  ~orphan();
+};
+
+class store {
+ public:
+  // Creates the directory and this run's lock; when that fails, problem()
+  // says why and nothing is ever written.
+  explicit store(const std::string& dir);
+  ~store();
+  store(const store&) = delete;
+  store& operator=(const store&) = delete;
+
+  bool usable() const { return lock_fd_ >= 0; }
+  const std::string& problem() const { return problem_; }
+  const std::string& dir() const { return dir_; }
+  const std::string& copy_path() const { return copy_path_; }
+
+  // The earlier runs' copies, newest first. Those that cannot be used are
+  // renamed NAME.refused (so they are not offered again) and each adds one
+  // line to *refusals. Leftover temporary files of ended runs are removed.
+  std::vector<orphan> orphans(std::vector<std::string>* refusals);
+  // Deletes an orphan's copy and lock.
+  void discard(orphan& o);
+
+  // This run's copy: written to the temporary file, flushed, renamed into
+  // place and the directory flushed. false and *error on failure (the old
+  // copy, if any, stays).
+  bool write(const std::vector<uint8_t>& bytes, std::string* error);
+  // Removes this run's copy (a clean end, or the work was saved).
+  void remove();
+  bool has_copy() const { return has_copy_; }
+
+ private:
+  std::string dir_, name_, copy_path_, temp_path_, lock_path_, problem_;
+  int lock_fd_ = -1;
+  bool has_copy_ = false;
+};
+
+// Reads and decodes one copy: "" or why it is refused.
+std::string load(const std::string& path, session_state* out, copy_heading* h);
+
+}  // namespace recovery

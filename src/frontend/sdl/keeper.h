@@ -1,0 +1,72 @@
+// The window's recovery copy while work is unsaved. Only keys change the
+// editor's state: after keys, when a sleep of the window ends with no event
+// (at most once a second; every 3 s while keys keep coming), the editor is
+// asked for a copy at its next rest, so a copy rarely meets the picture of a
+// key. A copy that differs from the one kept is written by a thread of its
+// own (neither keys nor picture wait for the disk); copies are asked for
+// until one equals the last (a key the latch held back has acted), then not
+// again until the next key. A signal's end first brings the copy up to date;
+// a clean end removes it.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "frontend/recovery/store.h"
+#include "shell/session.h"
+
+namespace sdl_front {
+
+class recovery_keeper {
+ public:
+  explicit recovery_keeper(recovery::store& store);
+  ~recovery_keeper();
+  recovery_keeper(const recovery_keeper&) = delete;
+  recovery_keeper& operator=(const recovery_keeper&) = delete;
+
+  // Every time the editor waits (the window's halt), before it sleeps.
+  void idle();
+  // A sleep ended with no event.
+  void quiet();
+  // A key went to the editor.
+  void key_seen() { changing_ = true; }
+  // Before the run ends with `status`: false while a last copy is still
+  // being taken (a signal's end with unsaved work); called again until true.
+  bool ready_to_end(int status);
+  // The run starts from a recovered state: it is this run's copy at once.
+  void adopt(const session_state& s);
+  // The run ended cleanly: no copy stays.
+  void clean_end();
+
+ private:
+  using clock = std::chrono::steady_clock;
+  void take_captured();
+  void request(std::chrono::milliseconds since_last);
+  void hand_over();  // the captured copy to the writer
+  void wait_idle();
+  void writer_loop();
+  void write_now(const session_state& s);
+
+  recovery::store& store_;
+  std::unique_ptr<session_state> capture_, kept_;  // kept_: the last handed to the writer
+  bool kept_valid_ = false;
+  bool requested_ = false, captured_ = false;
+  bool ending_ = false;
+  bool changing_ = false;  // keys since the copies last came out the same
+  bool seen_unsaved_ = false;
+  clock::time_point last_request_{}, end_deadline_{};
+  bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
+  bool warned_ = false;
+
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool job_ = false, busy_ = false, stop_ = false, remove_ = false;
+  std::string error_;  // the writer's last failure, reported once by idle()
+  std::thread writer_;
+};
+
+}  // namespace sdl_front

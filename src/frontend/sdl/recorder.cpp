@@ -1,0 +1,114 @@
+#include "frontend/sdl/recorder.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "base/state.h"
+#include "platform/dos_host.h"
+
+namespace sdl_front {
+
+namespace {
+
+// Virtual time as the script's absolute times write it: ms with six decimals.
+std::string ms_text(pc::ns_t t) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%llu.%06llu", static_cast<unsigned long long>(t / 1'000'000),
+                static_cast<unsigned long long>(t % 1'000'000));
+  return buf;
+}
+
+}  // namespace
+
+session_recorder::session_recorder(const std::string& path) : path_(path) {
+  file_ = std::fopen(path.c_str(), "w");
+  if (!file_) error_ = std::strerror(errno);
+}
+
+session_recorder::~session_recorder() {
+  if (!file_) return;
+  std::fclose(file_);
+  if (!begun_) std::remove(path_.c_str());
+}
+
+void session_recorder::line(const std::string& text) {
+  if (!file_ || failed_) return;
+  if (std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF &&
+      std::fflush(file_) == 0)
+    return;
+  failed_ = true;
+  std::fprintf(stderr, "qzx: cannot write the recording %s: %s; the session goes on unrecorded\n",
+               path_.c_str(), std::strerror(errno));
+}
+
+void session_recorder::timed(const std::string& command) {
+  line("at " + ms_text(pc::now() - start_) + " " + command);
+}
+
+void session_recorder::begin(const pc::machine_config& cfg) {
+  begun_ = true;
+  start_ = pc::now();
+  std::time_t t = std::time(nullptr);
+  char when[40] = "";
+  std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
+  std::error_code ec;
+  std::string here = std::filesystem::current_path(ec).string();
+  line("version 2");
+  line("# A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".");
+  line("# Replay it with qzx-replay in " + here);
+  line("# as it was when the session began (the files the session read must be there).");
+  if (std::string dos_here = dos::dos_path_of(here); !dos_here.empty())
+    line("directory " + dos_here);
+  line("font-dir " + std::string(font_dir));
+  line("memory " + std::to_string(cfg.memory_kb));
+  line(cfg.typematic ? "typematic " + std::to_string(cfg.typematic_delay_ms) + " " +
+                           std::to_string(cfg.typematic_rate_ms)
+                     : "typematic off");
+}
+
+void session_recorder::key_taken(uint8_t code, bool extended, bool down) {
+  timed(std::string(down ? "press " : "release ") + pc::key_name(code, extended));
+  window_->key_taken(code, extended, down);
+}
+
+bool session_recorder::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
+  if (!window_->disk_space(free_bytes, total_bytes)) return false;
+  if (*free_bytes != last_free_ || *total_bytes != last_total_)
+    timed("disk-free " + std::to_string(*free_bytes) + " " + std::to_string(*total_bytes));
+  last_free_ = *free_bytes;
+  last_total_ = *total_bytes;
+  return true;
+}
+
+// The window ends a run by throwing pc::program_exit from its pace or halt
+// (a close, a signal): noted with the virtual time it happened at.
+void session_recorder::ended(int status) {
+  ended_ = true;
+  timed("end " + std::to_string(status));
+}
+
+void session_recorder::pace(pc::ns_t now) {
+  try {
+    window_->pace(now);
+  } catch (const pc::program_exit& e) {
+    ended(e.status);
+    throw;
+  }
+}
+
+pc::ns_t session_recorder::halt(pc::ns_t now, pc::ns_t until) {
+  try {
+    return window_->halt(now, until);
+  } catch (const pc::program_exit& e) {
+    ended(e.status);
+    throw;
+  }
+}
+
+void session_recorder::finish(int status) {
+  if (!ended_) timed("exit " + std::to_string(status));
+}
+
+}  // namespace sdl_front

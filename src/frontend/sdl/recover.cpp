@@ -1,0 +1,223 @@
+#include "frontend/sdl/recover.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <ctime>
+
+#include "frontend/sdl/ending.h"
+#include "frontend/sdl/keys.h"
+#include "platform/host_fs.h"
+
+namespace sdl_front {
+
+namespace {
+
+constexpr uint32_t clear = 0x00000000, shade = 0xF0202040, frame = 0xFFFFFFFF,
+                   text_colour = 0xFFFFFFFF, raised = 0xFFFFFF55, flat = 0xFF606080,
+                   dark_text = 0xFF000000;
+constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4D, sc_tab = 0x0F,
+                  sc_r = 0x13, sc_d = 0x20, sc_k = 0x25;
+
+void panel(text_layer& layer, int first_row, int last_row) {
+  layer.fill(clear);
+  const int x0 = 8, y0 = first_row * text_layer::cell_h - 6, x1 = 311,
+            y1 = (last_row + 1) * text_layer::cell_h + 4;
+  layer.box(x0 - 1, y0 - 1, x1 + 1, y1 + 1, frame);
+  layer.box(x0, y0, x1, y1, shade);
+}
+
+void button(text_layer& layer, int column, int row, const char* label, bool chosen) {
+  int bx0 = column * text_layer::cell_w - 8, by0 = row * text_layer::cell_h - 3;
+  int bx1 = (column + 12) * text_layer::cell_w - 1, by1 = (row + 1) * text_layer::cell_h + 1;
+  layer.box(bx0, by0, bx1, by1, chosen ? raised : flat);
+  int pad = (12 - int(std::char_traits<char>::length(label))) / 2;
+  layer.text(column + pad, row, label, chosen ? dark_text : text_colour);
+}
+
+}  // namespace
+
+void recover_question::draw(text_layer& layer) const {
+  panel(layer, 6, 12);
+  if (!confirming_) {
+    layer.text(3, 7, "RECOVER THE UNSAVED WORK OF", text_colour);
+    layer.text(3, 8, when_ + "?", text_colour);
+    button(layer, 6, 11, "RECOVER", !second_chosen_);
+    button(layer, 22, 11, "DISCARD", second_chosen_);
+  } else {
+    layer.text(3, 7, "DELETE THE UNSAVED WORK OF", text_colour);
+    layer.text(3, 8, when_ + "?", text_colour);
+    layer.text(3, 9, "IT CANNOT BE BROUGHT BACK.", text_colour);
+    button(layer, 6, 11, "KEEP IT", !second_chosen_);
+    button(layer, 22, 11, "DELETE", second_chosen_);
+  }
+}
+
+bool recover_question::key(overlay_key k) {
+  switch (k.code) {
+    case sc_left:
+    case sc_right:
+    case sc_tab:
+      second_chosen_ = !second_chosen_;
+      return true;
+    case sc_r:
+      if (confirming_) return true;
+      result_ = recover;
+      return false;
+    case sc_k:
+      if (!confirming_) return true;
+      confirming_ = false;
+      return true;
+    case sc_d:
+      if (confirming_) {
+        result_ = discard;
+        return false;
+      }
+      confirming_ = true;
+      second_chosen_ = false;
+      return true;
+    case sc_esc:
+      if (!confirming_) {
+        result_ = later;
+        return false;
+      }
+      confirming_ = false;
+      second_chosen_ = false;
+      return true;
+    case sc_enter:
+      if (!confirming_) {
+        if (!second_chosen_) {
+          result_ = recover;
+          return false;
+        }
+        confirming_ = true;
+        second_chosen_ = false;
+        return true;
+      }
+      if (second_chosen_) {
+        result_ = discard;
+        return false;
+      }
+      confirming_ = false;  // kept: back to the first question
+      return true;
+  }
+  return true;
+}
+
+notice::notice(const std::vector<std::string>& lines) {
+  // Words wrapped to the panel's 36 columns.
+  for (const std::string& line : lines) {
+    std::string row;
+    size_t at = 0;
+    while (at < line.size()) {
+      size_t end = line.find(' ', at);
+      if (end == std::string::npos) end = line.size();
+      std::string word = line.substr(at, end - at);
+      while (word.size() > 36) {
+        if (!row.empty()) rows_.push_back(row);
+        rows_.push_back(word.substr(0, 36));
+        word.erase(0, 36);
+        row.clear();
+      }
+      if (!row.empty() && row.size() + 1 + word.size() > 36) {
+        rows_.push_back(row);
+        row.clear();
+      }
+      row += (row.empty() ? "" : " ") + word;
+      at = end + 1;
+    }
+    if (!row.empty()) rows_.push_back(row);
+  }
+  if (rows_.size() > 14) rows_.resize(14);
+}
+
+void notice::draw(text_layer& layer) const {
+  int first = 10 - int(rows_.size() + 2) / 2;
+  panel(layer, first, first + int(rows_.size()) + 1);
+  for (size_t i = 0; i < rows_.size(); i++) layer.text(2, first + int(i), rows_[i], text_colour);
+  layer.text(2, first + int(rows_.size()) + 1, "ANY KEY GOES ON", text_colour);
+}
+
+prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms) {
+  text_layer layer;
+  o.draw(layer);
+  win.set_overlay(layer.pixels());
+  win.present(picture);
+  Uint32 start = SDL_GetTicks();
+  for (;;) {
+    if (pending_forced_end().cause != end_cause::none) return prompt_end::signalled;
+    if (timeout_ms >= 0 && SDL_GetTicks() - start >= Uint32(timeout_ms)) {
+      win.set_overlay(nullptr);
+      return prompt_end::timed_out;
+    }
+    SDL_Event e;
+    if (!SDL_WaitEventTimeout(&e, 100)) continue;
+    switch (e.type) {
+      case SDL_QUIT:
+        return prompt_end::closed;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) return prompt_end::closed;
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+            e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          win.refresh();
+        break;
+      case SDL_KEYDOWN: {
+        if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
+          if (!e.key.repeat) win.toggle_fullscreen();
+          break;
+        }
+        pc_key k = pc_key_of(e.key.keysym.scancode);
+        if (k.code == 0 || e.key.repeat) break;
+        bool open = o.key({k.code, k.extended});
+        if (!open) {
+          win.set_overlay(nullptr);
+          return prompt_end::answered;
+        }
+        o.draw(layer);
+        win.set_overlay(layer.pixels());
+        break;
+      }
+    }
+  }
+}
+
+int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
+                   std::unique_ptr<session_state>* out) {
+  auto ended = [](prompt_end e) {
+    if (e == prompt_end::closed) return -1;
+    if (e == prompt_end::signalled) return pending_forced_end().status;
+    return 0;
+  };
+  std::vector<std::string> lines;
+  if (!store.usable()) lines.push_back("no recovery copies will be kept: " + store.problem());
+  std::vector<recovery::orphan> found = store.orphans(&lines);
+  if (!lines.empty()) {
+    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
+    std::vector<uint32_t> black(320 * 200, 0);
+    notice n(lines);
+    if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
+  }
+  for (recovery::orphan& o : found) {
+    std::vector<uint32_t> picture = recovery::screen_picture(*o.state);
+    recover_question q(local_time(o.heading.taken));
+    if (int e = ended(show_prompt(win, picture.data(), q))) return e;
+    if (q.result() == recover_question::recover) {
+      // This run's copy first, then the old one goes.
+      keeper.adopt(*o.state);
+      store.discard(o);
+      *out = std::move(o.state);
+      return 0;
+    }
+    if (q.result() == recover_question::discard) store.discard(o);
+  }
+  return 0;
+}
+
+std::string local_time(int64_t seconds) {
+  std::tm tm = dos::host_fs::local_time(seconds);
+  char buf[32] = "?";
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  return buf;
+}
+
+}  // namespace sdl_front

@@ -1,0 +1,66 @@
+// At the start, before the editor runs: the window's question about the
+// unsaved work of an earlier run (over the picture of that work, as the quit
+// question is drawn over the editor's) and its notices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/recovery/store.h"
+#include "frontend/sdl/keeper.h"
+#include "frontend/sdl/overlay.h"
+#include "frontend/sdl/window.h"
+#include "shell/session.h"
+
+namespace sdl_front {
+
+// "Recover the unsaved work of DATE TIME?": Recover (the default) or
+// Discard, which asks once more before anything is deleted; Esc leaves the
+// copy for another time.
+class recover_question : public overlay {
+ public:
+  enum answer { open, recover, discard, later };
+  explicit recover_question(std::string when) : when_(std::move(when)) {}
+  void draw(text_layer& layer) const override;
+  bool key(overlay_key k) override;
+  answer result() const { return result_; }
+
+ private:
+  std::string when_;
+  bool confirming_ = false;     // the second question, before deleting
+  bool second_chosen_ = false;  // the first button (Recover, Keep) is the default
+  answer result_ = open;
+};
+
+// Lines of text in a box; any key closes it.
+class notice : public overlay {
+ public:
+  explicit notice(const std::vector<std::string>& lines);
+  void draw(text_layer& layer) const override;
+  bool key(overlay_key) override { return false; }
+
+ private:
+  std::vector<std::string> rows_;
+};
+
+enum class prompt_end { answered, closed, signalled, timed_out };
+// Shows `o` over `picture` (320x200 0xRRGGBB) until it closes on a key, the
+// window is asked to close, an end signal comes or, with timeout_ms >= 0,
+// that time has passed.
+prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms = -1);
+
+// The start's part of recovery: one warning when no copies can be kept, a
+// line for each refused copy (on stderr and in the window), then the question
+// for each earlier run's copy, newest first, until one is recovered (into
+// *out, and made this run's copy). -1 when the window was closed meanwhile,
+// 128 + a signal's number when one came (the run ends, the copies stay);
+// else 0.
+int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
+                   std::unique_ptr<session_state>* out);
+
+// "2026-12-21 08:42:07" in local time.
+std::string local_time(int64_t seconds);
+
+}  // namespace sdl_front

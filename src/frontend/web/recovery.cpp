@@ -1,0 +1,103 @@
+#include "frontend/web/recovery.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+#include "base/state.h"
+#include "frontend/recovery/copy_file.h"
+#include "frontend/web/page.h"
+
+namespace web_front {
+
+namespace {
+constexpr auto quiet_interval = std::chrono::milliseconds(1000);
+constexpr auto busy_interval = std::chrono::milliseconds(3000);
+}  // namespace
+
+page_keeper::page_keeper()
+    : capture_(std::make_unique<session_state>()), kept_(std::make_unique<session_state>()) {}
+
+void page_keeper::store(const session_state& s) {
+  recovery::copy_heading h;
+  h.taken = int64_t(std::time(nullptr));
+  std::vector<uint8_t> bytes = recovery::encode(s, h);
+  qzx_recovery_put(bytes.data(), int(bytes.size()));
+}
+
+void page_keeper::idle() {
+  if (requested_ && session_copy_taken()) {
+    requested_ = false;
+    if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
+      changing_ = false;
+    } else {
+      std::swap(capture_, kept_);
+      kept_valid_ = true;
+      store(*kept_);
+    }
+  }
+  if (unsaved == 1) seen_unsaved_ = true;
+  if (unsaved != 1) {
+    // Saved: the copy goes. (Before a recovered state is put back the editor
+    // is not unsaved yet: its copy stays.)
+    if (kept_valid_ && seen_unsaved_) {
+      qzx_recovery_drop();
+      kept_valid_ = false;
+    }
+    return;
+  }
+  request(busy_interval);
+}
+
+void page_keeper::quiet() {
+  if (unsaved == 1) request(quiet_interval);
+}
+
+void page_keeper::request(std::chrono::milliseconds since_last) {
+  clock::time_point now = clock::now();
+  if (!changing_ || requested_ || now < last_request_ + since_last) return;
+  session_want_copy(capture_.get());
+  requested_ = true;
+  last_request_ = now;
+}
+
+void page_keeper::adopt(const session_state& s) {
+  *kept_ = s;
+  kept_valid_ = true;
+  store(*kept_);
+}
+
+void page_keeper::clean_end() {
+  qzx_recovery_drop();
+  kept_valid_ = false;
+}
+
+std::unique_ptr<session_state> offer_recovery(page_keeper& keeper) {
+  std::vector<uint8_t> buf(1 << 20);
+  double taken_ms = 0;
+  for (;;) {
+    int n = qzx_recovery_next(buf.data(), int(buf.size()), &taken_ms);
+    if (n < 0) return nullptr;
+    auto s = std::make_unique<session_state>();
+    recovery::copy_heading h;
+    std::string why = recovery::decode(buf.data(), size_t(n), s.get(), &h);
+    if (!why.empty()) {
+      std::fprintf(stderr, "qzx: recovery copy refused: %s\n", why.c_str());
+      qzx_recovery_refuse(why.c_str());
+      continue;
+    }
+    std::vector<uint32_t> picture = recovery::screen_picture(*s);
+    qzx_page_present(picture.data());
+    int answer = qzx_recovery_ask(taken_ms);
+    if (answer == 1) {
+      keeper.adopt(*s);  // this tab's copy first, then the old one goes
+      qzx_recovery_forget();
+      return s;
+    }
+    if (answer == 0) qzx_recovery_forget();
+  }
+}
+
+}  // namespace web_front

@@ -1,0 +1,56 @@
+// The tab's recovery copy while work is unsaved, kept in IndexedDB beside
+// drive C: (recovery_pre.js), and the question at the next load of the page
+// about the copies of tabs that are gone.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "shell/session.h"
+
+extern "C" {
+// The next stored copy no open tab owns, newest first: its bytes into buf
+// (up to cap) and when it was taken, its length; -1 when there is none left.
+int qzx_recovery_next(uint8_t* buf, int cap, double* taken_ms);
+// The copy last handed out cannot be used: set aside, said on the page.
+void qzx_recovery_refuse(const char* why);
+// Asks over the picture: 1 recover, 0 discard (asked twice), 2 later.
+int qzx_recovery_ask(double taken_ms);
+// The copy last handed out goes (discarded, or recovered and adopted).
+void qzx_recovery_forget();
+// This tab's copy: stored, or removed.
+void qzx_recovery_put(const uint8_t* bytes, int n);
+void qzx_recovery_drop();
+}
+
+namespace web_front {
+
+class page_keeper {
+ public:
+  page_keeper();
+  // When the tab yields to the browser, and when it comes back with no key
+  // (a copy is asked for then, or after 2 s of keys, so it never delays the
+  // picture of a key).
+  void idle();
+  void quiet();
+  // A key went to the editor: only keys change its state, and copies are
+  // asked for until one equals the last.
+  void key_seen() { changing_ = true; }
+  void adopt(const session_state& s);
+  void clean_end();
+
+ private:
+  using clock = std::chrono::steady_clock;
+  void store(const session_state& s);
+  void request(std::chrono::milliseconds since_last);
+  std::unique_ptr<session_state> capture_, kept_;
+  bool kept_valid_ = false, requested_ = false, changing_ = false, seen_unsaved_ = false;
+  clock::time_point last_request_{};
+};
+
+// The question for each stored copy of a closed tab, newest first: the
+// recovered state, or null.
+std::unique_ptr<session_state> offer_recovery(page_keeper& keeper);
+
+}  // namespace web_front

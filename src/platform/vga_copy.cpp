@@ -1,0 +1,31 @@
+// The display memory and the DAC as a whole, for copies of the editor's state
+// taken and put back from the host side.
+#include <cstring>
+
+#include "platform/machine.h"
+#include "platform/vga.h"
+
+namespace pc {
+
+void read_display(uint8_t (*out)[4]) {
+  for (uint32_t a = 0; a < vga_addresses; a++) {
+    uint32_t w = g_vga.memory[a];
+    for (int p = 0; p < 4; p++) out[a][p] = uint8_t(w >> (8 * p));
+  }
+}
+
+void write_display(const uint8_t (*in)[4]) {
+  for (uint32_t a = 0; a < vga_addresses; a++)
+    g_vga.memory[a] = uint32_t(in[a][0]) | uint32_t(in[a][1]) << 8 | uint32_t(in[a][2]) << 16 |
+                      uint32_t(in[a][3]) << 24;
+  g_vga.changed = true;
+}
+
+void read_dac(uint8_t* out768) { std::memcpy(out768, g_vga.dac, 768); }
+
+void write_dac(const uint8_t* in768) {
+  for (int i = 0; i < 768; i++) g_vga.dac[i / 3][i % 3] = in768[i] & 0x3F;
+  g_vga.changed = true;
+}
+
+}  // namespace pc
