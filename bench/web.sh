@@ -6,4 +6,5 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 web="${1:-$root/build/web}"
 [ -f "$web/qzx.wasm" ] || WEB_DIR="$web" QZX_WEB_QUIET=1 "$root/scripts/web.sh"
+export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
 exec /usr/bin/python3 "$root/bench/web_bench.py" "$web" "${2:-5}"

@@ -38,9 +38,13 @@ window.__keys = [];
     return raf(function (t) {
       cb(t);
       var c = document.getElementById('screen');
-      var d = c.getContext('2d').getImageData(0, 0, 320, 200).data, h = 2166136261;
-      for (var i = 0; i < d.length; i += 4) h = Math.imul(h ^ (d[i] << 16 | d[i + 1] << 8 | d[i + 2]), 16777619);
-      window.__frames.push([performance.now(), h >>> 0]);
+      var d = c.getContext('2d').getImageData(0, 0, 320, 200).data, h = 2166136261, varied = 0;
+      for (var i = 0; i < d.length; i += 4) {
+        var v = d[i] << 16 | d[i + 1] << 8 | d[i + 2];
+        h = Math.imul(h ^ v, 16777619);
+        varied |= v ^ (d[0] << 16 | d[1] << 8 | d[2]);
+      }
+      window.__frames.push([performance.now(), h >>> 0, varied !== 0]);
     });
   };
   document.addEventListener('keydown', function (e) { window.__keys.push(e.timeStamp); }, true);
@@ -89,21 +93,27 @@ def cpu_seconds(pid):
 
 
 def load_once(browser, url):
-    """(bytes served, ms from navigation start to the main screen)."""
+    """(bytes served, ms from navigation start to the main screen, whether a
+    key pressed as soon as the title showed ended the title)."""
     browser.driver.get("about:blank")
     browser.driver.get(url)
-    browser.wait_for("return window.__frames.length > 0", what="no frame")
+    end = time.time() + 20
+    while not browser.js("return window.__frames.some(function (f) { return f[2]; })"):
+        if time.time() > end:
+            raise TimeoutError("the title did not show")
+        time.sleep(0.002)
     browser.key("Space", True)  # skips the title
     browser.key("Space", False)
     time.sleep(1.5)
     frames = browser.js("return window.__frames")
-    main_hash = frames[-1][1]  # the main screen, still
-    first_main = next(t for t, h in frames if h == main_hash)
+    title_hash = next(h for _, h, varied in frames if varied)
+    main_hash = frames[-1][1]  # the main screen, still (or the title, when the key was lost)
+    first_main = next(t for t, h, _ in frames if h == main_hash)
     size = browser.js("""
         var n = performance.getEntriesByType('navigation')[0].encodedBodySize;
         performance.getEntriesByType('resource').forEach(function (r) { n += r.encodedBodySize; });
         return n;""")
-    return size, first_main
+    return size, first_main, main_hash != title_hash
 
 
 def key_latencies(browser, n=20):
@@ -115,7 +125,7 @@ def key_latencies(browser, n=20):
         time.sleep(0.2)
         key_time = browser.js("return window.__keys[arguments[0]]", keys_before)
         frames = browser.js("return window.__frames.slice(arguments[0])", frames_before)
-        later = [t for t, _ in frames if t >= key_time]
+        later = [f[0] for f in frames if f[0] >= key_time]
         if later:
             out.append(later[0] - key_time)
     return out
@@ -149,7 +159,7 @@ def blink_intervals(browser, seconds=6):
     time.sleep(seconds)
     frames = browser.js("return window.__frames.slice(arguments[0])", start)
     browser.tap("Esc")
-    times = [t for t, _ in frames]
+    times = [f[0] for f in frames]
     return [b - a for a, b in zip(times, times[1:])]
 
 
@@ -162,11 +172,13 @@ def main():
         try:
             browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
                                            {"source": PROBE})
-            sizes, loads, tab, whole = [], [], [], []
+            sizes, loads, tab, whole, kept = [], [], [], [], 0
             for _ in range(runs):
-                size, ms = load_once(browser, server.url)
+                size, ms, skipped = load_once(browser, server.url)
                 sizes.append(size)
-                loads.append(ms)
+                if skipped:
+                    loads.append(ms)
+                    kept += 1
             keys = key_latencies(browser)
             pace = []
             for _ in range(3):
@@ -179,8 +191,10 @@ def main():
             browser.close()
             server.close()
     print(f"size served: {sizes[-1]:,} bytes (goal < 1 MB)")
-    print("page load to the main screen, title skipped: " + summary(loads, "ms", "{:.0f}") +
-          " (goal < 1000 ms)")
+    print(f"a key pressed as soon as the title shows ends it: {kept} of {runs} loads (goal all)")
+    if loads:
+        print("page load to the main screen, title skipped: " + summary(loads, "ms", "{:.0f}") +
+              " (goal < 1000 ms)")
     print("key to changed canvas: " + summary(keys, "ms") + " (goal within one frame, 16.7 ms)")
     print("idle tab, renderer process: " + summary(tab, "% of a core", "{:.2f}") + " (goal < 2%)")
     print("idle tab, whole browser: " + summary(whole, "% of a core", "{:.2f}"))

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds QZX for the browser into build/web/ (WEB_DIR), a static folder any
-# web server can host: index.html, page.js, qzx.js, qzx.wasm. Installs the
+# web server can host: index.html, page.js, qzx.js, qzx.wasm, the manifest,
+# its icons and the service worker sw.js. Installs the
 # Debian packages that are missing first (as setup.sh does), and builds the
 # interface files with the native build (BUILD_DIR, default build/release)
 # unless QZX_FONT_DIR names them.

@@ -6,6 +6,7 @@
 // a process that died left half-written is free to take over.
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "platform/dos.h"
 #include "platform/dos_disk.h"
@@ -24,6 +25,7 @@ constexpr int max_open = 20;
 struct open_file {
   int fd = -1;
   uint8_t mode = 0;  // 0 read, 1 write, 2 read/write
+  std::string host;  // the host path, for the host's disk_changed
 };
 
 open_file g_files[max_open];
@@ -67,8 +69,8 @@ bool owned_elsewhere(const std::string& host) {
   return !free;
 }
 
-int give_handle(int slot, int fd, uint8_t mode, int* handle) {
-  g_files[slot] = open_file{fd, mode};
+int give_handle(int slot, int fd, uint8_t mode, const std::string& host, int* handle) {
+  g_files[slot] = open_file{fd, mode, host};
   *handle = first_handle + slot;
   return ok;
 }
@@ -113,7 +115,7 @@ int create(const char* path, uint8_t attr, int* handle) {
     host_fs::close_fd(fd);
     return error_of(err);
   }
-  return give_handle(slot, fd, 2, handle);
+  return give_handle(slot, fd, 2, r.host, handle);
 }
 
 int open(const char* path, uint8_t mode, int* handle) {
@@ -133,7 +135,7 @@ int open(const char* path, uint8_t mode, int* handle) {
     host_fs::close_fd(fd);
     return err_sharing_violation;
   }
-  return give_handle(slot, fd, access, handle);
+  return give_handle(slot, fd, access, r.host, handle);
 }
 
 int read(int handle, void* buf, uint16_t n, uint16_t* got) {
@@ -210,13 +212,16 @@ int close(int handle) {
   charge();
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
-  int rc = host_fs::close_fd(f->fd);
-  if (f->mode != 0) {
-    g_settling = true;
-    g_settled_at = pc::now();
-  }
+  bool closed = host_fs::close_fd(f->fd) == 0;
+  bool wrote = f->mode != 0;
+  std::string path = std::move(f->host);
   *f = open_file{};
-  return rc == 0 ? ok : err_access_denied;
+  if (!wrote) return closed ? ok : err_access_denied;
+  g_settling = true;
+  g_settled_at = pc::now();
+  if (!closed) return err_access_denied;
+  return pc::host().disk_changed(pc::disk_change::written, path.c_str(), "") ? ok
+                                                                             : err_access_denied;
 }
 
 int unlink(const char* path) {
@@ -229,7 +234,8 @@ int unlink(const char* path) {
   if (owned_elsewhere(r.host)) return err_sharing_violation;
   forget_dirs();
   if (host_fs::remove_file(r.host) != 0) return error_of(errno);
-  return ok;
+  return pc::host().disk_changed(pc::disk_change::removed, r.host.c_str(), "") ? ok
+                                                                               : err_access_denied;
 }
 
 int rename(const char* from, const char* to) {
@@ -248,7 +254,9 @@ int rename(const char* from, const char* to) {
   // An existing target keeps its host name, so no case twin appears.
   forget_dirs();
   if (host_fs::replace(a.host, b.host) != 0) return error_of(errno);
-  return ok;
+  return pc::host().disk_changed(pc::disk_change::renamed, a.host.c_str(), b.host.c_str())
+             ? ok
+             : err_access_denied;
 }
 
 int get_attributes(const char* path, uint8_t* attr) {

@@ -34,6 +34,9 @@ struct machine_config {
   bool watch_key_reads = false;
 };
 
+// A change the program made to the host's disk through DOS (host_hooks::disk_changed).
+enum class disk_change { written, renamed, removed };
+
 // What the machine asks of its front end. Every hook has a harmless default.
 struct host_hooks {
   virtual ~host_hooks() = default;
@@ -57,12 +60,18 @@ struct host_hooks {
   // The program (not an interrupt handler) set `word` to 0.
   virtual void cleared_word(const polled_word*) {}
   virtual void seen_bios_key(uint8_t) {}
+  // The program closed a file it wrote to (`path`), renamed one (`path` to
+  // `to`) or deleted one, host paths. A host that keeps the files somewhere
+  // else as well (a browser's storage) stores the change before the DOS call
+  // returns; false: it could not, and the call fails as on a full disk (the
+  // change stays on the host's disk).
+  virtual bool disk_changed(disk_change, const char* /*path*/, const char* /*to*/) { return true; }
   // The keyboard controller takes a key event (every key_event), for a
   // recording of the run.
   virtual void key_taken(uint8_t /*scancode*/, bool /*extended*/, bool /*down*/) {}
   // The free and the total bytes of the disk of the current directory, for
-  // the DOS free-space service. The default asks the host's file system;
-  // false: the disk cannot be read.
+  // the DOS free-space service (a browser reports its storage estimate). The
+  // default asks the host's file system; false: the disk cannot be read.
   virtual bool disk_space(uint64_t* free_bytes, uint64_t* total_bytes);
 };
 

@@ -127,6 +127,44 @@ TEST_F(SaveDialog, FailedSaveShowsTheErrorPanel) {
   EXPECT_EQ(files_in_dir(), 1);
 }
 
+// Storage that refuses to keep the saved file (a browser's full storage):
+// the save fails as a failed write does, and the work stays unsaved; the
+// file is on the host's disk all the same (the tab still holds it). The
+// dialog's free space is the host's figure.
+struct refusing_storage : bell_counter {
+  bool disk_changed(pc::disk_change what, const char*, const char*) override {
+    return what != pc::disk_change::renamed;
+  }
+  bool disk_space(uint64_t* free_bytes, uint64_t* total_bytes) override {
+    *free_bytes = 123456;
+    *total_bytes = 1 << 20;
+    return true;
+  }
+};
+
+TEST_F(SaveDialog, StorageThatRefusesTheFileIsAFailedSave) {
+  strcpy(file_name, "FULL");
+  unsaved = 1;
+  set_marks();
+  refusing_storage storage;
+  pc::set_host(&storage);
+  EXPECT_EQ(disk_free_bytes(0), 123392u);  // whole 512-byte sectors
+  pc::ns_t t = harness::keys("wait 100\ntap Enter\nwait 100\ntap Enter\nwait 1500\n");
+  capture panel(t);
+  int16_t did = 0;
+  run_modal(keys_at(t, "tap Esc\n"), [&] { did = save_dialog(); });
+  pc::set_host(nullptr);
+  EXPECT_EQ(panel.at(75, 92), 24);  // the error panel's face
+  EXPECT_EQ(storage.bells, 1);
+  EXPECT_EQ(unsaved, 1);
+  EXPECT_NE(did, 0);
+  EXPECT_NE(did, dialog_closed);
+  ASSERT_EQ(files_in_dir(), 1);  // the saved file, not its temporary
+  std::string kept = std::filesystem::directory_iterator(dir->path)->path().filename().string();
+  for (char& c : kept) c = char(std::toupper(uint8_t(c)));
+  EXPECT_EQ(kept, "FULL.QZX");
+}
+
 // A target the file routines refuse to replace (read-only) fails at the
 // start of the write; that is still a write tried, not a dialog closed.
 TEST_F(SaveDialog, RefusedTargetIsAFailedWriteNotAClose) {

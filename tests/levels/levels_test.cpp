@@ -195,6 +195,11 @@ std::vector<std::string> folders_without_source(const fs::path& root) {
   for (auto e = fs::recursive_directory_iterator(tests); e != fs::recursive_directory_iterator();
        ++e) {
     if (!e->is_directory()) continue;
+    if (e->path().filename() ==
+        "__pycache__") {  // Python's compiled imports, not a folder of tests
+      e.disable_recursion_pending();
+      continue;
+    }
     const fs::path rel = fs::relative(e->path(), tests);
     if (not_mirrors.count(rel.begin()->string()) != 0) {
       e.disable_recursion_pending();

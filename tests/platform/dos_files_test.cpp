@@ -126,6 +126,50 @@ TEST_F(DosTest, HandlesRunOutAtTwentyAndResetClosesThem) {
   for (int& x : h) ASSERT_EQ(dos::open("F", 0, &x), dos::ok);
 }
 
+// A host that keeps the files elsewhere too: it hears every change, and a
+// change it refuses to store fails the DOS call (the host's disk has it).
+struct storing_host : pc::host_hooks {
+  std::vector<std::string> heard;
+  pc::disk_change refuse = pc::disk_change(-1);
+  bool disk_changed(pc::disk_change what, const char* path, const char* to) override {
+    static const char* const kinds[] = {"written", "renamed", "removed"};
+    std::string p = std::filesystem::path(path).filename().string();
+    std::string t = *to ? " " + std::filesystem::path(to).filename().string() : "";
+    heard.push_back(kinds[int(what)] + (" " + p) + t);
+    return what != refuse;
+  }
+};
+
+TEST_F(DosTest, TheHostHearsEveryChangeAndMayRefuseIt) {
+  storing_host store;
+  pc::set_host(&store);
+  int h;
+  uint16_t n;
+  ASSERT_EQ(dos::create("NEW.TMP", 0, &h), dos::ok);
+  ASSERT_EQ(dos::write(h, "new", 3, &n), dos::ok);
+  EXPECT_EQ(dos::close(h), dos::ok);
+  EXPECT_EQ(dos_read("NEW.TMP"), "new");  // a file only read is no change
+  EXPECT_EQ(dos::rename("NEW.TMP", "PIC.QZX"), dos::ok);
+  EXPECT_EQ(dos::unlink("PIC.QZX"), dos::ok);
+  EXPECT_EQ(store.heard,
+            (Strings{"written NEW.TMP", "renamed NEW.TMP PIC.QZX", "removed PIC.QZX"}));
+
+  for (pc::disk_change refused :
+       {pc::disk_change::written, pc::disk_change::renamed, pc::disk_change::removed}) {
+    store.refuse = refused;
+    ASSERT_EQ(dos::create("B.TMP", 0, &h), dos::ok);
+    ASSERT_EQ(dos::write(h, "b", 1, &n), dos::ok);
+    int closed = dos::close(h);
+    int renamed = dos::rename("B.TMP", "B.QZX");
+    int removed = dos::unlink("B.QZX");
+    EXPECT_EQ(closed, refused == pc::disk_change::written ? dos::err_access_denied : dos::ok);
+    EXPECT_EQ(renamed, refused == pc::disk_change::renamed ? dos::err_access_denied : dos::ok);
+    EXPECT_EQ(removed, refused == pc::disk_change::removed ? dos::err_access_denied : dos::ok);
+  }
+  EXPECT_EQ(host_names(), Strings{});  // refused or not, the host's disk has each change
+  pc::set_host(nullptr);
+}
+
 TEST_F(DosTest, AFileAnotherProcessWritesIsNotTruncatedNorDeleted) {
   // Another writer holds the host file's lock, as a second editor's save does.
   put("QZXTMP00.$$$", "half");

@@ -41,6 +41,22 @@ mergeInto(LibraryManager.library, {
       }
     });
   },
+  // The editor changed a file: it waits until the browser has stored the
+  // change (or refused it: 0).
+  qzx_page_store: function (what, path, to) {
+    return Asyncify.handleSleep(function (wakeUp) {
+      Module.qzxFiles.commit(what, UTF8ToString(path), UTF8ToString(to), function (stored) {
+        wakeUp(stored ? 1 : 0);
+      });
+    });
+  },
+  qzx_page_space: function (freeBytes, totalBytes) {
+    var space = Module.qzxFiles.space();
+    if (!space) return 0;
+    HEAPF64[freeBytes >> 3] = space.free;
+    HEAPF64[totalBytes >> 3] = space.total;
+    return 1;
+  },
   qzx_page_wake: function () {
     if (Module.qzxWake) Module.qzxWake();
   },

@@ -5,13 +5,17 @@
 #include <emscripten/html5.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include "base/state.h"
+#include "formats/formats.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
 #include "frontend/web/recovery.h"
+#include "graphics/graphics.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 
@@ -56,9 +60,22 @@ int run_editor(web_front::page_host& host) {
   return status;
 }
 
+// The sheet as the editor would save it (a .qzx file): its pixels and the
+// palette it is shown with, for the page's share link.
+std::vector<uint8_t> g_shared;
+
 }  // namespace
 
 extern "C" {
+EMSCRIPTEN_KEEPALIVE int qzx_share_sheet() {
+  formats::Picture sheet = formats::blank(formats::sheet_width, formats::sheet_height);
+  for (int y = 0; y < sheet.height; y++)
+    for (int x = 0; x < sheet.width; x++) sheet.at(x, y) = pc::page_pixel(sheet_page, x, y);
+  for (int i = 0; i < 768; i++) sheet.palette[size_t(i)] = pc::dac_entry(i / 3, i % 3);
+  g_shared = formats::write_page_file(sheet);
+  return int(g_shared.size());
+}
+EMSCRIPTEN_KEEPALIVE const uint8_t* qzx_shared_bytes() { return g_shared.data(); }
 // For the page's question before it is closed.
 EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return unsaved != 0; }
 // The PC's clock in ms, for measurements.

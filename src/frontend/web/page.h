@@ -21,6 +21,11 @@ void qzx_page_ended(int status, const char* text, int length);
 // earlier (qzx_page_wake).
 void qzx_page_wait(int ms);
 void qzx_page_wake();
+// The program changed a file (`what`: pc::disk_change; host paths): returns
+// once the page has stored the change in the browser, 0 when it was refused.
+int qzx_page_store(int what, const char* path, const char* to);
+// The browser's storage estimate in bytes; 0 when there is none.
+int qzx_page_space(double* free_bytes, double* total_bytes);
 // Returns when the page asks for the editor to start again.
 void qzx_page_wait_restart();
 }

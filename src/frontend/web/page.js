@@ -98,6 +98,13 @@ var Module = (function () {
   canvas.addEventListener('mousedown', function () { canvas.focus(); });
   window.addEventListener('load', function () { canvas.focus(); });
 
+  // Offline start: the service worker keeps the site (not from a file: page).
+  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+    navigator.serviceWorker.register('sw.js').catch(function (e) {
+      console.warn('qzx: no offline start (service worker refused)', e);
+    });
+  }
+
   window.addEventListener('beforeunload', function (e) {
     var unsaved = running && Module._qzx_unsaved && Module._qzx_unsaved();
     if (unsaved || (Module.qzxFiles && Module.qzxFiles.storing())) {
@@ -129,16 +136,51 @@ var Module = (function () {
 })();
 
 // Files: the list of the working directory, each downloadable; Open and drag
-// and drop put .qzx and .pcx files into it.
+// and drop put .qzx and .pcx files into it. The notes say where the files
+// are kept: in the browser, only in this tab, or for the private window's life.
 (function () {
   var list = document.getElementById('files');
   var note = document.getElementById('note');
+  var storageNote = document.getElementById('storage-note');
   var wanted = /\.(qzx|pcx)$/i;
   var maxSize = 8 << 20;  // far above any 320x200 picture
 
-  function refresh(error) {
+  // Said once for as long as the browser keeps this page's storage: once in
+  // a profile, and again in every private window, whose storage is new.
+  function storageRules(files) {
+    if (!files.persistent()) {
+      storageNote.textContent = 'This browser keeps no files for this page (no IndexedDB): ' +
+        'they last only as long as this tab. Download them to keep them.';
+      return;
+    }
+    var told = false;
+    try {
+      told = localStorage.getItem('qzx-storage-told') === '1';
+      localStorage.setItem('qzx-storage-told', '1');
+    } catch (e) {}
+    if (!told) {
+      storageNote.textContent = 'Files are kept in this browser. In a private window they last ' +
+        'only until the browser is closed: download them to keep them.';
+    }
+  }
+
+  function download(name) {
+    var url = URL.createObjectURL(new Blob([Module.qzxFiles.read(name)]));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = name;
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+  }
+
+  function refresh(event) {
     var files = Module.qzxFiles;
-    if (error) note.textContent = 'The files could not be stored in this browser: download them.';
+    if (event && event.refused && event.refused.length) {
+      note.textContent = 'C:\\QZX\\' + event.refused.join(', ') + ' could not be stored: ' +
+        files.unstored(event.refused[0]) + '. It is only in this tab: download it to keep it.';
+    }
     list.textContent = '';
     files.list().forEach(function (f) {
       var item = document.createElement('li');
@@ -148,26 +190,41 @@ var Module = (function () {
       link.download = f.name;
       link.addEventListener('click', function (e) {
         e.preventDefault();
-        var url = URL.createObjectURL(new Blob([files.read(f.name)]));
-        var a = document.createElement('a');
-        a.href = url;
-        a.download = f.name;
-        document.body.appendChild(a);
-        a.click();
-        a.remove();
-        setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+        download(f.name);
+        Module.canvas.focus();  // the keys go back to the editor
       });
       item.appendChild(link);
-      item.appendChild(document.createTextNode(' ' + f.size.toLocaleString('en') + ' bytes'));
+      var about = ' ' + f.size.toLocaleString('en') + ' bytes';
+      if (files.unstored(f.name)) about += ' (only in this tab)';
+      item.appendChild(document.createTextNode(about));
       list.appendChild(item);
     });
-    if (!files.persistent()) note.textContent = 'This browser does not keep the files: download them.';
   }
 
   // A name the DOS disk can hold: the file's own name without any path.
   function safeName(name) {
     name = name.replace(/^.*[\\/]/, '').replace(/[\u0000-\u001f]/g, '');
     return name === '' || name === '.' || name === '..' ? null : name;
+  }
+
+  // Puts `bytes` into C:\QZX as `name`, asking before it replaces a file
+  // (DOS names match in any case: a name that differs only in case is the
+  // same file). done(name put in, or null).
+  function putFile(name, bytes, done) {
+    var same = Module.qzxFiles.list().filter(function (f) {
+      return f.name.toLowerCase() === name.toLowerCase();
+    })[0];
+    if (same && !window.confirm('Replace ' + same.name + '?')) return done(null);
+    if (same) name = same.name;
+    try {
+      Module.qzxFiles.write(name, bytes, function (stored) {
+        if (stored) note.textContent = name + ' is in C:\\QZX.';
+        done(name);
+      });
+    } catch (e) {
+      note.textContent = name + ' could not be put into C:\\QZX.';
+      done(null);
+    }
   }
 
   function put(fileList) {
@@ -180,25 +237,17 @@ var Module = (function () {
         return;
       }
       file.arrayBuffer().then(function (buffer) {
-        // DOS names match in any case: a file that differs only in case is the same file.
-        var same = Module.qzxFiles.list().filter(function (f) {
-          return f.name.toLowerCase() === name.toLowerCase();
-        })[0];
-        if (same && !window.confirm('Replace ' + same.name + '?')) return;
-        if (same) name = same.name;
-        try {
-          Module.qzxFiles.write(name, new Uint8Array(buffer));
-          note.textContent = name + ' is in C:\\QZX.';
-        } catch (e) {
-          note.textContent = name + ' could not be put into C:\\QZX.';
-        }
+        putFile(name, new Uint8Array(buffer), function () {});
       }, function () { note.textContent = name + ' could not be read.'; });
     });
     if (skipped.length) note.textContent = 'Only .qzx and .pcx files: ' + skipped.join(', ') + ' left out.';
   }
 
   var input = document.getElementById('open-input');
-  document.getElementById('open').addEventListener('click', function () { input.click(); });
+  document.getElementById('open').addEventListener('click', function () {
+    input.click();
+    Module.canvas.focus();  // back to the editor whether a file is chosen or not
+  });
   input.addEventListener('change', function () {
     put(input.files);
     input.value = '';
@@ -210,6 +259,260 @@ var Module = (function () {
     if (e.dataTransfer && e.dataTransfer.files.length) put(e.dataTransfer.files);
   });
 
+  Module.qzxPutFile = putFile;
+  Module.qzxNote = function (text) { note.textContent = text; };
   Module.preRun = [function () { Module.qzxFiles.onChange(refresh); }];
-  Module.onRuntimeInitialized = refresh;
+  Module.onRuntimeInitialized = function () {
+    storageRules(Module.qzxFiles);
+    refresh();
+  };
+})();
+
+// Share by link: the sheet (pixels and palette, as a .qzx file) compressed
+// into the address after '#'. Opening such a link offers to put the sheet
+// into C:\QZX under a name the user gives; a file of that name is replaced
+// only when the user says so.
+(function () {
+  var prefix = '#qzx1=';
+  var limit = 32 << 10;  // characters of the link's sheet: more, and a file is the better way
+  var fileBytes = 64780;  // a page image file: magic, palette, four planes
+  var magic = [0x51, 0x5a, 0x58, 0x33, 0x2e, 0x31, 0x20, 0x46, 0x69, 0x6c, 0x65, 0x1a];
+  var field = document.getElementById('share-link');
+
+  function pipe(bytes, stream, most) {
+    var reader = new Blob([bytes]).stream().pipeThrough(stream).getReader();
+    var parts = [], total = 0;
+    function next() {
+      return reader.read().then(function (r) {
+        if (r.done) {
+          var out = new Uint8Array(total), at = 0;
+          parts.forEach(function (p) { out.set(p, at); at += p.length; });
+          return out;
+        }
+        total += r.value.length;
+        if (most && total > most) {
+          reader.cancel();
+          throw new Error('more than a sheet');
+        }
+        parts.push(r.value);
+        return next();
+      });
+    }
+    return next();
+  }
+
+  function toBase64Url(bytes) {
+    var s = '';
+    for (var i = 0; i < bytes.length; i += 0x8000) {
+      s += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function fromBase64Url(text) {
+    var s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+    var out = new Uint8Array(s.length);
+    for (var i = 0; i < s.length; i++) out[i] = s.charCodeAt(i);
+    return out;
+  }
+
+  function isSheet(bytes) {
+    return bytes.length === fileBytes && magic.every(function (b, i) { return bytes[i] === b; });
+  }
+
+  // The link of a sheet file; {link} or {tooLarge: characters}.
+  function linkOf(bytes) {
+    return pipe(bytes, new CompressionStream('deflate-raw')).then(function (packed) {
+      var text = toBase64Url(packed);
+      if (text.length > limit) return { tooLarge: text.length };
+      return { link: location.href.replace(/#.*$/, '') + prefix + text };
+    });
+  }
+
+  function share() {
+    var size = Module._qzx_share_sheet();
+    var bytes = HEAPU8.slice(Module._qzx_shared_bytes(), Module._qzx_shared_bytes() + size);
+    linkOf(bytes).then(function (r) {
+      if (r.tooLarge) {
+        field.hidden = true;
+        Module.qzxNote('This sheet is too detailed for a link (' + Math.ceil(r.tooLarge / 1024) +
+                       ' KB, at most 32 KB): save it and download its file instead.');
+        return;
+      }
+      field.value = r.link;
+      field.hidden = false;
+      Module.qzxNote('The link below holds this sheet.');
+      if (navigator.clipboard && navigator.clipboard.writeText) {
+        navigator.clipboard.writeText(r.link).then(function () {
+          Module.qzxNote('The link below holds this sheet; it is copied.');
+        }, function () {});
+      }
+    }, function () { Module.qzxNote('This browser cannot make a link of the sheet.'); });
+    Module.canvas.focus();
+  }
+
+  // A DOS name of up to 8 letters, digits or underscores, with .QZX.
+  function askName(done) {
+    var name = window.prompt('A sheet was shared with you. Put it into C:\\QZX as ' +
+                             '(up to 8 letters or digits, without .QZX):', 'SHARED');
+    if (name === null) return done(null);
+    name = name.trim().replace(/\.qzx$/i, '');
+    if (!/^[A-Za-z0-9_]{1,8}$/.test(name)) {
+      Module.qzxNote('"' + name + '" is no name for C:\\QZX: up to 8 letters or digits.');
+      return askName(done);
+    }
+    done(name.toUpperCase() + '.QZX');
+  }
+
+  function open(text) {
+    history.replaceState(null, '', location.href.replace(/#.*$/, ''));
+    var packed;
+    try {
+      packed = fromBase64Url(text);
+    } catch (e) {
+      packed = null;
+    }
+    var unpacked = packed && typeof DecompressionStream === 'function'
+      ? pipe(packed, new DecompressionStream('deflate-raw'), fileBytes)
+      : Promise.reject(new Error('no sheet'));
+    unpacked.then(function (bytes) {
+      if (!isSheet(bytes)) throw new Error('no sheet');
+      askName(function (name) {
+        if (!name) {
+          Module.qzxNote('The shared sheet was not put into C:\\QZX.');
+          return;
+        }
+        Module.qzxPutFile(name, bytes, function (put) {
+          if (!put) Module.qzxNote('The shared sheet was not put into C:\\QZX.');
+          Module.canvas.focus();
+        });
+      });
+    }).catch(function () {
+      Module.qzxNote('This link is damaged: it holds no sheet of QZX. Ask for the file instead.');
+    });
+  }
+
+  document.getElementById('share').addEventListener('click', share);
+  field.addEventListener('focus', function () { field.select(); });
+  Module.qzxShareLink = linkOf;
+  var initialized = Module.onRuntimeInitialized;
+  function opened() {
+    if (location.hash.indexOf(prefix) === 0) open(location.hash.slice(prefix.length));
+  }
+  Module.onRuntimeInitialized = function () {
+    initialized();
+    opened();
+    window.addEventListener('hashchange', opened);  // a link pasted into this tab
+  };
+})();
+
+// F12: the keys of every mode over the canvas, a page at a time (Left,
+// Right, PgUp and PgDn turn the pages; any other key closes it). A device
+// that is touched but has no keyboard is told that the editor needs one.
+(function () {
+  var pages = [
+    ['Main screen', [['Arrows', 'move the edit cursor'], ['Space', 'paint (held: paints a line)'],
+      ['Tab', 'take the colour under the cursor'], ['B', 'grid black or white'],
+      ['C', 'choose the current colour'], ['R', 'RGB change of the colour'],
+      ['A', 'clear the cell to a colour'], ['F3', 'convert a colour to another'],
+      ['F4', 'transparent colour'], ['W', 'edit size'], ['F1 / F2', 'shift / flip the cell'],
+      ['K', 'key speed'], ['P', 'sheet editor'], ['Alt+X', 'quit (asks when unsaved)'],
+      ['Left Shift', 'held: move on every pass']]],
+    ['Colour dialogs (C, A, F3, F4, R)', [['Arrows', 'move the marker (wraps)'],
+      ['Enter', 'accept the colour (Space, or the dialog\'s own key)'],
+      ['R', 'RGB change (colour change)'], ['Esc', 'cancel'],
+      ['RGB: Up, Down', 'red, green or blue'], ['RGB: Left, Right', 'lower / raise by 1 (Alt: 5)'],
+      ['RGB: Enter', 'keep the new colour (Space)'], ['RGB: Esc', 'put the old colour back']]],
+    ['Edit size, shift, flip, key speed', [['W: Up, Down', 'width or height'],
+      ['W: Left, Right', 'smaller or larger by 4'], ['W: Enter', 'apply (Space); Esc: keep'],
+      ['F1 / F2: Arrows', 'shift with wrap / flip'], ['F1 / F2: Enter', 'keep the result'],
+      ['F1 / F2: Esc', 'put the cell back'], ['K: Left, Right', 'towards fast or slow'],
+      ['K: Enter', 'keep (Space); Esc: cancel'], ['Quit: Left, Right', 'no / yes; Enter: answer']]],
+    ['Sheet editor (P)', [['Arrows', 'move the stamp 4 pixels'], ['Space', 'stamp (copy); also Enter'],
+      ['T', 'stamp transparently'], ['O, X, A', 'stamp with OR, XOR, AND'],
+      ['C', 'pick up the sheet as stamp'], ['U', 'undo all since it opened'],
+      ['E', 'sheet into the cell, leave'], ['M', 'mark or unmark (up to 10)'],
+      ['N / B', 'remove last / all marks'], ['V', 'font animation of the marks'],
+      ['1 / 2', 'keep / bring back palette'], ['- and =', 'blink faster or slower'],
+      ['S / L', 'save / load dialog'], ['Esc', 'back to the main screen'],
+      ['Animation', 'Left, Right: speed; Esc: stop']]],
+    ['Save and load dialogs (S, L)', [['Save: A-Z, 0-9', 'type the name (8 at most)'],
+      ['Save: Backspace', 'delete back'], ['Save: Enter', 'on to the format'],
+      ['Save: Left, Right', '.QZX or .PCX'], ['Save: Enter', 'save; Esc: cancel'],
+      ['Load: Up, Down', 'move the highlight'], ['Load: PgUp, PgDn', 'by pages (Home, End)'],
+      ['Load: Enter', 'open the directory or load'], ['Load: Del', 'delete the file (asks)'],
+      ['Load: Tab', 'back to the format choice'], ['Load: Esc', 'cancel']]],
+    ['The page', [['F12', 'this help'], ['Open, drop', 'put .qzx and .pcx files into C:\\QZX'],
+      ['A file\'s name', 'download it'], ['Share', 'a link that holds the sheet'],
+      ['Closing the tab', 'asks first when work is unsaved']]],
+  ];
+  var canvas = Module.canvas;
+  var help = document.getElementById('help');
+  var page = 0, open = false, sawKey = false;
+
+  function draw() {
+    var p = pages[page];
+    help.textContent = '';
+    var title = document.createElement('h2');
+    title.textContent = 'Help: ' + p[0];
+    help.appendChild(title);
+    var table = document.createElement('dl');
+    p[1].forEach(function (line) {
+      var dt = document.createElement('dt'), dd = document.createElement('dd');
+      dt.textContent = line[0];
+      dd.textContent = line[1];
+      table.appendChild(dt);
+      table.appendChild(dd);
+    });
+    help.appendChild(table);
+    var hint = document.createElement('p');
+    hint.textContent = '< > page ' + (page + 1) + '/' + pages.length + '   any other key: back';
+    help.appendChild(hint);
+  }
+
+  function show(on) {
+    open = on;
+    help.hidden = !on;
+    if (on) draw();
+  }
+
+  // Before the editor's own handler (on the canvas): F12 and the help's keys
+  // never reach the PC.
+  window.addEventListener('keydown', function (e) {
+    if (e.target !== canvas) return;
+    sawKey = true;
+    if (!open && e.code !== 'F12') return;
+    e.preventDefault();
+    e.stopPropagation();
+    if (!open) return show(true);
+    if (e.code === 'ArrowRight' || e.code === 'PageDown') {
+      page = (page + 1) % pages.length;
+      draw();
+    } else if (e.code === 'ArrowLeft' || e.code === 'PageUp') {
+      page = (page + pages.length - 1) % pages.length;
+      draw();
+    } else if (!e.repeat) {
+      show(false);
+    }
+  }, true);
+  window.addEventListener('keyup', function (e) {
+    if (e.target === canvas && (open || e.code === 'F12')) e.stopPropagation();
+  }, true);
+  help.addEventListener('mousedown', function (e) {
+    e.preventDefault();
+    show(false);
+    canvas.focus();
+  });
+
+  var told = false;
+  function noKeyboard() {
+    if (told || sawKey) return;
+    told = true;
+    Module.qzxNote('QZX is used with a keyboard: connect one to draw (the arrows, Space and ' +
+                   'letters are its controls; F12 lists them).');
+  }
+  canvas.addEventListener('touchstart', noKeyboard, { passive: true });
+  if (window.matchMedia && matchMedia('(pointer: coarse)').matches &&
+      !matchMedia('(any-pointer: fine)').matches) {
+    window.addEventListener('load', noKeyboard);
+  }
 })();

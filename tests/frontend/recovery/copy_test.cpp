@@ -253,6 +253,22 @@ TEST(RecoveryStore, EachRunKeepsItsOwnCopyAndFindsOnlyThoseNoRunningQzxOwns) {
   EXPECT_FALSE(fs::exists(b.copy_path()));
 }
 
+TEST(RecoveryStore, SeveralCopiesAreOfferedNewestFirst) {
+  state_dir top;
+  std::string error;
+  for (int64_t taken : {200, 300, 100}) {
+    recovery::store ended(top.dir());
+    ASSERT_TRUE(ended.write(recovery::encode(sample_state(), {taken, 1}), &error)) << error;
+  }
+  recovery::store next(top.dir());
+  std::vector<std::string> refusals;
+  std::vector<recovery::orphan> found = next.orphans(&refusals);
+  ASSERT_EQ(found.size(), 3u);
+  EXPECT_EQ(found[0].heading.taken, 300);
+  EXPECT_EQ(found[1].heading.taken, 200);
+  EXPECT_EQ(found[2].heading.taken, 100);
+}
+
 TEST(RecoveryStore, BadCopiesAreRefusedSetAsideAndNeverOfferedAgain) {
   state_dir top;
   ASSERT_TRUE(fs::create_directories(top.dir()));

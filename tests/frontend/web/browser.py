@@ -22,6 +22,7 @@ KEYS = {
     "Up": ("ArrowUp", "ArrowUp", 38), "Down": ("ArrowDown", "ArrowDown", 40),
     "Space": ("Space", " ", 32), "Enter": ("Enter", "Enter", 13), "Esc": ("Escape", "Escape", 27),
     "Tab": ("Tab", "Tab", 9), "Backspace": ("Backspace", "Backspace", 8), "F1": ("F1", "F1", 112),
+    "F12": ("F12", "F12", 123),
     "Alt": ("AltLeft", "Alt", 18), "PageDown": ("PageDown", "PageDown", 34),
     "LShift": ("ShiftLeft", "Shift", 16),
 }
@@ -57,7 +58,7 @@ class Server:
 
 
 class Browser:
-    def __init__(self, downloads):
+    def __init__(self, downloads, extra_args=()):
         self.profile = tempfile.TemporaryDirectory()
         opts = webdriver.ChromeOptions()
         opts.binary_location = CHROMIUM
@@ -66,7 +67,7 @@ class Browser:
                 "--user-data-dir=" + self.profile.name]
         if os.geteuid() == 0:
             args.append("--no-sandbox")  # Chromium's sandbox refuses to run as root
-        for a in args:
+        for a in args + list(extra_args):
             opts.add_argument(a)
         opts.add_experimental_option("prefs", {"download.default_directory": downloads,
                                                "download.prompt_for_download": False})

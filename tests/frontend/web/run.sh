@@ -17,4 +17,5 @@ if ! /usr/bin/python3 -c 'import selenium, PIL' 2>/dev/null; then
   echo "SKIP: Debian's python3 lacks selenium or Pillow (apt-get install python3-selenium python3-pil)"
   exit 77
 fi
+export PYTHONDONTWRITEBYTECODE=1  # no __pycache__ in the source tree
 exec /usr/bin/python3 "$here/$script" "$@"
