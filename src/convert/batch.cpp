@@ -2,10 +2,6 @@
 // stderr when it is a terminal, a summary at the end.
 #include "convert/batch.h"
 
-#include <malloc.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cctype>
@@ -100,15 +96,13 @@ Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
                          shown(files[at->second]);
     }
   }
-  std::map<std::pair<dev_t, ino_t>, size_t> inputs;
+  std::map<std::pair<uint64_t, uint64_t>, size_t> inputs;
+  std::pair<uint64_t, uint64_t> id;
+  for (size_t k = 0; k < n; k++)
+    if (file_identity(files[k], &id)) inputs.emplace(id, k);
   for (size_t k = 0; k < n; k++) {
-    struct stat st {};
-    if (::stat(files[k].c_str(), &st) == 0) inputs.emplace(std::pair(st.st_dev, st.st_ino), k);
-  }
-  for (size_t k = 0; k < n; k++) {
-    struct stat st {};
-    if (p.skip[k] || ::stat(p.outputs[k].c_str(), &st) != 0) continue;
-    if (auto in = inputs.find({st.st_dev, st.st_ino}); in != inputs.end()) {
+    if (p.skip[k] || !file_identity(p.outputs[k], &id)) continue;
+    if (auto in = inputs.find(id); in != inputs.end()) {
       p.skip[k] = true;
       p.early[k].error =
           "its output " + shown(p.outputs[k]) + " is the input " + shown(files[in->second]);
@@ -129,11 +123,8 @@ int run_batch(const Options& o) {
     std::fprintf(stderr, "qzx-convert: no .qzx or .pcx files in the given directories\n");
     return 1;
   }
-  // The threads' heaps keep what they free: every conversion needs the same
-  // few buffers again, and giving them back costs more than the conversion.
-  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
-  bool terminal = ::isatty(2) && !o.quiet;
+  keep_freed_memory();
+  bool terminal = error_is_terminal() && !o.quiet;
   std::atomic<size_t> next{0}, done{0}, failed{0}, kept{0};
   auto work = [&] {
     for (size_t k; !stopping() && (k = next++) < n;) {

@@ -2,6 +2,7 @@
 #include "convert/files.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,30 +36,6 @@ struct Descriptor {
 };
 }  // namespace
 
-std::string shown(const std::string& name) {
-  bool plain = std::none_of(name.begin(), name.end(),
-                            [](char c) { return uint8_t(c) < 0x20 || uint8_t(c) == 0x7F; });
-  if (plain) return name;
-  std::string s = "'";
-  for (char c : name) {
-    uint8_t u = uint8_t(c);
-    if (c == '\n') {
-      s += "\\n";
-    } else if (c == '\t') {
-      s += "\\t";
-    } else if (c == '\\' || c == '\'') {
-      s += std::string("\\") + c;
-    } else if (u < 0x20 || u == 0x7F) {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", u);
-      s += hex;
-    } else {
-      s += c;
-    }
-  }
-  return s + "'";
-}
-
 formats::Bytes read_file(const std::filesystem::path& path) {
   Descriptor f;
   if (is_standard(path)) {
@@ -91,6 +68,23 @@ bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
   }, sb{};
   return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
          sa.st_ino == sb.st_ino;
+}
+
+bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64_t>* id) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return false;
+  *id = {uint64_t(st.st_dev), uint64_t(st.st_ino)};
+  return true;
+}
+
+bool error_is_terminal() { return ::isatty(2); }
+
+// glibc gives freed memory back to the system at once above small sizes;
+// every conversion needs the same few buffers again, and giving them back
+// costs more than the conversion.
+void keep_freed_memory() {
+  ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
 }
 
 namespace {

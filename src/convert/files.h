@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "formats/formats.h"
 
@@ -29,6 +30,14 @@ bool replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
                   const WriteRules& rules = {});
 // Whether two paths name the same existing file.
 bool same_file(const std::filesystem::path& a, const std::filesystem::path& b);
+// An existing file's identity (its disk and its number there); false when it
+// does not exist.
+bool file_identity(const std::filesystem::path& path, std::pair<uint64_t, uint64_t>* id);
+// Whether standard error is a terminal that shows the progress line.
+bool error_is_terminal();
+// Lets the threads' heaps keep what they free (where the host's allocator
+// gives memory back eagerly).
+void keep_freed_memory();
 // A file name as messages show it: quoted, with escapes, when it holds a
 // control character (a newline in a name keeps the message on one line).
 std::string shown(const std::string& name);

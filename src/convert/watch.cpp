@@ -7,10 +7,6 @@
 // never inputs, so an output directory inside a watched one does not loop.
 #include "convert/watch.h"
 
-#include <poll.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 #include "convert/batch.h"
@@ -26,7 +23,9 @@
 #include "convert/signals.h"
 
 #ifdef __linux__
+#include <poll.h>
 #include <sys/inotify.h>
+#include <unistd.h>
 #endif
 
 namespace convert {
@@ -199,24 +198,25 @@ bool watch_events(Watch& w) {
 // The portable way: each input's size, time and file, polled; a new sheet
 // in a watched directory is a change too.
 void watch_polling(Watch& w) {
-  using Stamp = std::tuple<off_t, long long, ino_t>;
+  using Stamp = std::tuple<long long, long long, std::pair<uint64_t, uint64_t>>;
   auto stamp = [](const std::string& path) {
-    struct stat st {};
-    std::error_code error;
+    std::error_code error, size_error;
     auto written = fs::last_write_time(path, error);
-    if (error || ::stat(path.c_str(), &st) != 0) return Stamp{-1, 0, 0};
-    return Stamp{st.st_size, (long long)(written.time_since_epoch().count()), st.st_ino};
+    auto size = fs::file_size(path, size_error);
+    std::pair<uint64_t, uint64_t> id;
+    if (error || size_error || !file_identity(path, &id)) return Stamp{-1, 0, {}};
+    return Stamp{(long long)size, (long long)(written.time_since_epoch().count()), id};
   };
   std::map<std::string, Stamp> seen;
   for (const std::string& f : w.inputs()) seen[f] = stamp(f);
   Pending pending;
   while (!stopping()) {
-    ::poll(nullptr, 0, poll_ms);
+    std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     for (const std::string& d : w.watched()) {
       std::error_code error;
       for (const fs::directory_entry& e : fs::directory_iterator(d, error)) {
         std::string path = e.path().string();
-        if (!seen.count(path) && w.input_of(e.path()) != Watch::npos) seen[path] = Stamp{-1, 0, 0};
+        if (!seen.count(path) && w.input_of(e.path()) != Watch::npos) seen[path] = Stamp{-1, 0, {}};
       }
     }
     for (auto& [path, last] : seen) {

@@ -10,7 +10,11 @@
 
 namespace {
 
-constexpr char editor_name[] = "qzx";
+// The editor's file name; the Windows build names qzx.exe.
+#ifndef QZX_EDITOR_FILE
+#define QZX_EDITOR_FILE "qzx"
+#endif
+constexpr char editor_name[] = QZX_EDITOR_FILE;
 
 // The command tail: the arguments joined by single blanks, blanks in front
 // skipped, a-z upper-cased.

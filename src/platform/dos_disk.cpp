@@ -3,13 +3,9 @@
 // both separators, names matched without regard to case or through aliases).
 #include "platform/dos_disk.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstring>
-#include <ctime>
 #include <map>
 #include <set>
 
@@ -25,15 +21,26 @@ std::map<std::string, std::map<std::string, std::string>> g_aliases;
 
 bool is_sep(char c) { return c == '\\' || c == '/'; }
 
-std::string join(const std::vector<std::string>& parts) {
-  if (parts.empty()) return "/";
-  std::string s;
-  for (const std::string& p : parts) s += "/" + p;
+// A host path: its root ("" on POSIX, "D:" on Windows) and components.
+struct host_path {
+  std::string root;
+  std::vector<std::string> parts;
+};
+
+std::string join(const host_path& h) {
+  if (h.parts.empty()) return h.root + "/";
+  std::string s = h.root;
+  for (const std::string& p : h.parts) s += "/" + p;
   return s;
 }
 
-std::vector<std::string> split_host(const std::string& path) {
-  std::vector<std::string> parts;
+// An absolute host path taken apart, "." and ".." resolved; false when it is
+// not absolute.
+bool split_host(const std::string& whole, host_path* h) {
+  std::string path;
+  if (!host_fs::split_root(whole, &h->root, &path)) return false;
+  std::vector<std::string>& parts = h->parts;
+  parts.clear();
   size_t i = 0;
   while (i < path.size()) {
     size_t j = path.find('/', i);
@@ -46,7 +53,7 @@ std::vector<std::string> split_host(const std::string& path) {
     }
     i = j + 1;
   }
-  return parts;
+  return true;
 }
 
 const entry* lookup(const std::vector<entry>& entries, const std::string& name) {
@@ -60,20 +67,24 @@ const entry* lookup(const std::vector<entry>& entries, const std::string& name) 
   return nullptr;
 }
 
-// Splits a DOS path into its start directory (host components) and its
-// parts; false for a drive other than C: or an unknown current directory.
-bool split_dos(const char* path, std::vector<std::string>* start, std::vector<std::string>* parts) {
+// Splits a DOS path into its start directory and its parts; false for a
+// drive the host does not have or an unknown current directory. A drive's
+// letter is the host's (POSIX hosts have C: only); a path without one is on
+// the current directory's drive.
+bool split_dos(const char* path, host_path* start, std::vector<std::string>* parts) {
   const char* p = path;
+  char drive = 0;
   if (((p[0] >= 'A' && p[0] <= 'Z') || (p[0] >= 'a' && p[0] <= 'z')) && p[1] == ':') {
-    if (p[0] != 'C' && p[0] != 'c') return false;
+    drive = p[0];
     p += 2;
+    if (!host_fs::drive_root(drive, &start->root)) return false;
   }
-  start->clear();
-  if (!is_sep(*p)) {
-    char buf[PATH_MAX];
-    if (!getcwd(buf, sizeof buf)) return false;
-    *start = split_host(buf);
+  std::string cwd;
+  if (!host_fs::current_dir(drive, &cwd) || !split_host(cwd, start)) {
+    // An absolute path needs no current directory (without a drive: C:).
+    if (!is_sep(*p) || (!drive && !host_fs::drive_root('C', &start->root))) return false;
   }
+  if (is_sep(*p)) start->parts.clear();
   parts->clear();
   std::string cur;
   for (;; ++p) {
@@ -89,35 +100,36 @@ bool split_dos(const char* path, std::vector<std::string>* start, std::vector<st
 }
 
 struct walk_state {
-  std::vector<std::string> host;  // resolved host components
-  size_t stopped = 0;             // index of the first part not found
+  host_path host;      // resolved so far
+  size_t stopped = 0;  // index of the first part not found
   bool is_dir = true;
-  struct stat st {};
+  status st;
 };
 
 // Follows `parts` from `start` as far as they exist.
-walk_state walk(std::vector<std::string> start, const std::vector<std::string>& parts) {
+walk_state walk(host_path start, const std::vector<std::string>& parts) {
   walk_state w;
   w.host = std::move(start);
-  stat(join(w.host).c_str(), &w.st);
+  std::vector<std::string>& at = w.host.parts;
+  host_fs::stat(join(w.host), &w.st);
   for (; w.stopped < parts.size(); ++w.stopped) {
     const std::string& p = parts[w.stopped];
     if (!w.is_dir) break;
     if (p == ".") continue;
     if (p == "..") {
-      if (!w.host.empty()) w.host.pop_back();
-      stat(join(w.host).c_str(), &w.st);
+      if (!at.empty()) at.pop_back();
+      host_fs::stat(join(w.host), &w.st);
       continue;
     }
     std::vector<entry> entries = list(join(w.host));
     const entry* e = lookup(entries, p);
     if (!e) break;
-    w.host.push_back(e->host);
-    if (stat(join(w.host).c_str(), &w.st) != 0) {  // gone since it was listed
-      w.host.pop_back();
+    at.push_back(e->host);
+    if (!host_fs::stat(join(w.host), &w.st)) {  // gone since it was listed
+      at.pop_back();
       break;
     }
-    w.is_dir = S_ISDIR(w.st.st_mode);
+    w.is_dir = w.st.is_dir;
   }
   return w;
 }
@@ -163,7 +175,8 @@ std::vector<entry> list(const std::string& host_dir) {
 }
 
 int resolve(const char* path, resolved* r) {
-  std::vector<std::string> start, parts;
+  host_path start;
+  std::vector<std::string> parts;
   if (!path || !split_dos(path, &start, &parts)) return err_path_not_found;
   walk_state w = walk(std::move(start), parts);
   *r = resolved{};
@@ -178,27 +191,23 @@ int resolve(const char* path, resolved* r) {
   r->exists = true;
   r->is_dir = w.is_dir;
   r->st = w.st;
-  r->root = w.host.empty();
+  r->root = w.host.parts.empty();
   r->host = join(w.host);
   if (!r->root) {
-    r->name = w.host.back();
-    w.host.pop_back();
+    r->name = w.host.parts.back();
+    w.host.parts.pop_back();
   }
   r->dir = join(w.host);
   return ok;
 }
 
-bool read_only(const struct stat& st) { return (st.st_mode & S_IWUSR) == 0; }
-
-uint8_t attributes(const struct stat& st) {
-  if (S_ISDIR(st.st_mode)) return attr_directory;
-  return uint8_t(attr_archive | (read_only(st) ? attr_read_only : 0));
+uint8_t attributes(const status& st) {
+  if (st.is_dir) return attr_directory;
+  return uint8_t(attr_archive | (st.read_only ? attr_read_only : 0));
 }
 
-void dos_time(const struct stat& st, uint16_t* time, uint16_t* date) {
-  std::time_t t = st.st_mtime;
-  std::tm tm{};
-  localtime_r(&t, &tm);
+void dos_time(const status& st, uint16_t* time, uint16_t* date) {
+  std::tm tm = host_fs::local_time(st.mtime);
   int year = tm.tm_year + 1900;
   if (year < 1980) {
     *time = 0;
@@ -236,11 +245,12 @@ namespace dos {
 
 using namespace disk;
 
-std::string dos_path_of(const std::string& host_path) {
-  if (host_path.empty() || host_path[0] != '/') return "";
-  std::vector<std::string> parts = split_host(host_path);
-  std::string out = "C:";
-  std::vector<std::string> cur;
+std::string dos_path_of(const std::string& whole) {
+  host_path h;
+  if (!split_host(whole, &h)) return "";
+  const std::vector<std::string>& parts = h.parts;
+  std::string out = std::string(1, host_fs::drive_letter(h.root)) + ":";
+  host_path cur{h.root, {}};
   bool exists = true;
   for (const std::string& p : parts) {
     std::string name;
@@ -256,36 +266,48 @@ std::string dos_path_of(const std::string& host_path) {
       name = upper(p);
     }
     out += "\\" + name;
-    cur.push_back(p);
+    cur.parts.push_back(p);
   }
-  return parts.empty() ? "C:\\" : out;
+  return parts.empty() ? out + "\\" : out;
 }
 
 std::string host_path_of(const char* dos_path) {
-  std::vector<std::string> start, parts;
+  host_path start;
+  std::vector<std::string> parts;
   if (!dos_path || !split_dos(dos_path, &start, &parts)) return "";
   walk_state w = walk(std::move(start), parts);
   std::string out = join(w.host);
-  for (size_t i = w.stopped; i < parts.size(); ++i) out += (out == "/" ? "" : "/") + parts[i];
+  for (size_t i = w.stopped; i < parts.size(); ++i) out = child(out, parts[i]);
   return out;
 }
 
+// The drive of the current directory: 0 = A:, 2 = C:.
 int get_drive() {
   charge();
-  return 2;
+  std::string cwd, root, rest;
+  if (!host_fs::current_dir(0, &cwd) || !host_fs::split_root(cwd, &root, &rest)) return 2;
+  return host_fs::drive_letter(root) - 'A';
 }
 
-void set_drive(int) { charge(); }  // C: is the only drive
+// To the drive's own current directory; a drive the host lacks changes nothing.
+void set_drive(int drive) {
+  charge();
+  std::string dir;
+  if (drive >= 0 && drive < 26 && host_fs::current_dir(char('A' + drive), &dir))
+    host_fs::change_dir(dir);
+}
 
 int get_cwd(int drive, char* buf128) {
   charge();
   buf128[0] = 0;
-  if (drive != 0 && drive != 3) return err_invalid_drive;
-  char buf[PATH_MAX];
-  if (!getcwd(buf, sizeof buf)) return err_path_not_found;
-  std::string d = dos_path_of(buf);
+  std::string cwd, root;
+  if (drive < 0 || drive > 26 || (drive != 0 && !host_fs::drive_root(char('A' + drive - 1), &root)))
+    return err_invalid_drive;
+  if (!host_fs::current_dir(drive == 0 ? 0 : char('A' + drive - 1), &cwd))
+    return err_path_not_found;
+  std::string d = dos_path_of(cwd);
   if (d.size() < 3) return err_path_not_found;
-  d = d.substr(3);  // without "C:\"
+  d = d.substr(3);  // without the drive and its root
   if (d.size() > 127) return err_path_not_found;
   std::memcpy(buf128, d.c_str(), d.size() + 1);
   return ok;
@@ -296,7 +318,7 @@ int chdir(const char* path) {
   resolved r;
   if (!path || !*path || resolve(path, &r) != ok || !r.exists || !r.is_dir)
     return err_path_not_found;
-  if (::chdir(r.host.c_str()) != 0) return err_path_not_found;
+  if (host_fs::change_dir(r.host) != 0) return err_path_not_found;
   return ok;
 }
 

@@ -2,12 +2,11 @@
 // (8.3 names and short aliases), path resolution, and the per-module resets.
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "platform/host_fs.h"
 #include "platform/pc.h"
 
 namespace dos::disk {
@@ -19,9 +18,11 @@ struct entry {
   bool is_dir;
 };
 
+using host_fs::status;
+
 // The host path of `name` in directory `dir`.
 inline std::string child(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
+  return !dir.empty() && dir.back() == '/' ? dir + name : dir + "/" + name;
 }
 
 // The regular files and directories of a host directory, sorted by the byte
@@ -59,15 +60,14 @@ struct resolved {
   bool exists = false;
   bool is_dir = false;
   bool root = false;
-  struct stat st {};
+  status st;
 };
 // 0, or err_path_not_found when a directory on the way is missing or the
 // drive is not C:.
 int resolve(const char* path, resolved* r);
 
-bool read_only(const struct stat& st);
-uint8_t attributes(const struct stat& st);  // 10h, or 20h plus 01h
-void dos_time(const struct stat& st, uint16_t* time, uint16_t* date);
+uint8_t attributes(const status& st);  // 10h, or 20h plus 01h
+void dos_time(const status& st, uint16_t* time, uint16_t* date);
 // The DOS error a host errno stands for.
 int error_of(int err);
 

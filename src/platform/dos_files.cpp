@@ -1,17 +1,10 @@
 // File handles over host files: create, open, read, write, seek, close,
-// delete, rename and attributes, in untranslated bytes. Read-only is the
-// host file's owner write bit, so that it holds even when running as root.
-// A handle open for writing holds an exclusive advisory lock (flock) on its
-// host file, the way file sharing lets a DOS process own a file: a file
+// delete, rename and attributes, in untranslated bytes, over the host's
+// calls (host_fs.h). A handle open for writing holds an exclusive lock on
+// its host file, the way file sharing lets a DOS process own a file: a file
 // another running process writes is neither truncated nor deleted, and what
 // a process that died left half-written is free to take over.
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -65,17 +58,14 @@ int free_slot() {
 
 bool has_wildcard(const std::string& s) { return s.find_first_of("*?") != std::string::npos; }
 
-// Takes the write lock on an open host file; false when another open file
-// (another process) holds it. A file system without locks lets every
-// writer in.
-bool own(int fd) { return flock(fd, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK; }
+bool own(int fd) { return host_fs::lock_for_writing(fd); }
 
 // Another process writes the host file now.
 bool owned_elsewhere(const std::string& host) {
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  int fd = host_fs::open_file(host, 0);
   if (fd < 0) return false;
   bool free = own(fd);
-  ::close(fd);
+  host_fs::close_fd(fd);
   return !free;
 }
 
@@ -89,7 +79,7 @@ int give_handle(int slot, int fd, uint8_t mode, const std::string& host, int* ha
 
 void disk::reset_files() {
   for (open_file& f : g_files) {
-    if (f.fd >= 0) ::close(f.fd);
+    if (f.fd >= 0) host_fs::close_fd(f.fd);
     f = open_file{};
   }
   g_fault_left = -1;
@@ -109,24 +99,22 @@ int create(const char* path, uint8_t attr, int* handle) {
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (r.root || r.name.empty() || has_wildcard(r.name)) return err_path_not_found;
-  if (r.exists && (r.is_dir || read_only(r.st))) return err_access_denied;
+  if (r.exists && (r.is_dir || r.st.read_only)) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
-  mode_t perm = (attr & attr_read_only) ? 0444 : 0666;
   // Truncated only once it is ours.
-  int fd = ::open(r.host.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, perm);
+  int fd = host_fs::create_file(r.host, (attr & attr_read_only) != 0);
   forget_dirs();
   if (fd < 0) return errno == ENOENT ? err_path_not_found : error_of(errno);
   if (!own(fd)) {
-    ::close(fd);
+    host_fs::close_fd(fd);
     return err_sharing_violation;
   }
-  if (ftruncate(fd, 0) != 0) {
+  if (host_fs::truncate_fd(fd) != 0) {
     int err = errno;
-    ::close(fd);
+    host_fs::close_fd(fd);
     return error_of(err);
   }
-  if (r.exists && (attr & attr_read_only)) fchmod(fd, r.st.st_mode & 07555);
   return give_handle(slot, fd, 2, r.host, handle);
 }
 
@@ -138,14 +126,13 @@ int open(const char* path, uint8_t mode, int* handle) {
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir) return err_access_denied;
-  if (access != 0 && read_only(r.st)) return err_access_denied;
+  if (access != 0 && r.st.read_only) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
-  static const int flags[3] = {O_RDONLY, O_WRONLY, O_RDWR};
-  int fd = ::open(r.host.c_str(), flags[access] | O_CLOEXEC);
+  int fd = host_fs::open_file(r.host, access);
   if (fd < 0) return error_of(errno);
   if (access != 0 && !own(fd)) {
-    ::close(fd);
+    host_fs::close_fd(fd);
     return err_sharing_violation;
   }
   return give_handle(slot, fd, access, r.host, handle);
@@ -165,7 +152,7 @@ int read(int handle, void* buf, uint16_t n, uint16_t* got) {
   uint8_t* p = static_cast<uint8_t*>(buf);
   size_t done = 0;
   while (done < n) {
-    ssize_t k = ::read(f->fd, p + done, n - done);
+    long k = host_fs::read_fd(f->fd, p + done, n - done);
     if (k < 0 && errno == EINTR) continue;
     if (k < 0 && done == 0) {
       charge();
@@ -195,9 +182,9 @@ int write(int handle, const void* buf, uint16_t n, uint16_t* written) {
   const uint8_t* p = static_cast<const uint8_t*>(buf);
   size_t done = 0;
   while (done < want) {
-    ssize_t k = ::write(f->fd, p + done, want - done);
+    long k = host_fs::write_fd(f->fd, p + done, want - done);
     if (k < 0 && errno == EINTR) continue;
-    if (k < 0 && done == 0 && errno != ENOSPC && errno != EFBIG && errno != EDQUOT) {
+    if (k < 0 && done == 0 && !host_fs::disk_full(errno)) {
       charge();
       return err_access_denied;
     }
@@ -214,11 +201,10 @@ int seek(int handle, int32_t offset, int whence, uint32_t* position) {
   charge();
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
-  static const int how[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
   if (whence < 0 || whence > 2) return err_invalid_function;
-  off_t at = lseek(f->fd, off_t(offset), how[whence]);
+  int64_t at = host_fs::seek_fd(f->fd, offset, whence);
   if (at < 0) return err_invalid_function;  // before the start of the file
-  *position = at > off_t(UINT32_MAX) ? UINT32_MAX : uint32_t(at);
+  *position = at > int64_t(UINT32_MAX) ? UINT32_MAX : uint32_t(at);
   return ok;
 }
 
@@ -226,8 +212,7 @@ int close(int handle) {
   charge();
   open_file* f = file_of(handle);
   if (!f) return err_invalid_handle;
-  int rc = ::close(f->fd);
-  bool closed = rc == 0 || errno == EINTR;
+  bool closed = host_fs::close_fd(f->fd) == 0;
   bool wrote = f->mode != 0;
   std::string path = std::move(f->host);
   *f = open_file{};
@@ -245,10 +230,10 @@ int unlink(const char* path) {
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (!r.exists) return err_file_not_found;
-  if (r.is_dir || read_only(r.st)) return err_access_denied;
+  if (r.is_dir || r.st.read_only) return err_access_denied;
   if (owned_elsewhere(r.host)) return err_sharing_violation;
   forget_dirs();
-  if (::unlink(r.host.c_str()) != 0) return error_of(errno);
+  if (host_fs::remove_file(r.host) != 0) return error_of(errno);
   return pc::host().disk_changed(pc::disk_change::removed, r.host.c_str(), "") ? ok
                                                                                : err_access_denied;
 }
@@ -264,11 +249,11 @@ int rename(const char* from, const char* to) {
   if (b.root || b.name.empty() || has_wildcard(b.name)) return err_path_not_found;
   if (b.exists) {
     if (b.host == a.host) return ok;  // the same file under another spelling
-    if (a.is_dir || b.is_dir || read_only(b.st)) return err_access_denied;
+    if (a.is_dir || b.is_dir || b.st.read_only) return err_access_denied;
   }
   // An existing target keeps its host name, so no case twin appears.
   forget_dirs();
-  if (std::rename(a.host.c_str(), b.host.c_str()) != 0) return error_of(errno);
+  if (host_fs::replace(a.host, b.host) != 0) return error_of(errno);
   return pc::host().disk_changed(pc::disk_change::renamed, a.host.c_str(), b.host.c_str())
              ? ok
              : err_access_denied;

@@ -2,8 +2,6 @@
 // last part of the pattern against 8.3 names and aliases, the attribute
 // mask as DOS applies it, "." and ".." first outside the root. A search is a
 // snapshot taken by find_first; find_t.reserved names its slot here.
-#include <sys/stat.h>
-
 #include <cstring>
 #include <vector>
 
@@ -70,14 +68,12 @@ bool mask_allows(uint8_t mask, uint8_t attrib) {
   return (attrib & (attr_hidden | attr_system | attr_directory) & ~mask) == 0;
 }
 
-found make(const std::string& name, const struct stat& st) {
+found make(const std::string& name, const status& st) {
   found f{};
   std::strncpy(f.name, name.c_str(), 12);
   f.attrib = attributes(st);
   dos_time(st, &f.time, &f.date);
-  f.size = S_ISDIR(st.st_mode)                 ? 0
-           : uint64_t(st.st_size) > UINT32_MAX ? UINT32_MAX
-                                               : uint32_t(st.st_size);
+  f.size = st.is_dir ? 0 : st.size > UINT32_MAX ? UINT32_MAX : uint32_t(st.size);
   return f;
 }
 
@@ -114,19 +110,19 @@ int find_first(const char* pattern, uint8_t attr_mask, find_t* f) {
   to_fcb(last, fcb);
 
   std::vector<found> items;
-  auto consider = [&](const std::string& name, const struct stat& st) {
+  auto consider = [&](const std::string& name, const status& st) {
     if (matches(fcb, name) && mask_allows(attr_mask, attributes(st)))
       items.push_back(make(name, st));
   };
   if (!r.root) {
-    struct stat parent {};
-    stat((r.host + "/..").c_str(), &parent);
+    status parent;
+    host_fs::stat(child(r.host, ".."), &parent);
     consider(".", r.st);
     consider("..", parent);
   }
   for (const entry& e : list(r.host)) {
-    struct stat st {};
-    if (stat(child(r.host, e.host).c_str(), &st) == 0) consider(e.dos, st);
+    status st;
+    if (host_fs::stat(child(r.host, e.host), &st)) consider(e.dos, st);
   }
   if (items.empty()) return err_file_not_found;
 

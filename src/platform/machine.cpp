@@ -2,14 +2,13 @@
 // dispatcher: the core that ties the devices together.
 #include "platform/machine.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "platform/devices.h"
+#include "platform/host_fs.h"
 
 namespace pc {
 
@@ -148,12 +147,7 @@ void host_hooks::pace(ns_t) {}
 ns_t host_hooks::halt(ns_t, ns_t until) { return until; }
 void host_hooks::speaker(bool, double) {}
 bool host_hooks::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
-  struct statvfs v {};
-  if (statvfs(".", &v) != 0) return false;
-  uint64_t unit = v.f_frsize ? v.f_frsize : v.f_bsize;
-  *free_bytes = uint64_t(v.f_bavail) * unit;
-  *total_bytes = uint64_t(v.f_blocks) * unit;
-  return true;
+  return dos::host_fs::disk_space(".", free_bytes, total_bytes);
 }
 void host_hooks::std_out(const char* data, size_t n) {
   std::fwrite(data, 1, n, stdout);

@@ -4,7 +4,10 @@ each script's exit status and output, and a SHA-256 of every shot, dump and
 file left in the editor's directory. Compares the list with a golden one, or
 writes it.
 
-usage: run.py --replay QZX_REPLAY --fonts DIR --shim LIB (--check | --write) GOLDEN
+usage: run.py --replay QZX_REPLAY --fonts DIR --shim LIB [--runner CMD] (--check | --write) GOLDEN
+
+--runner runs the program through CMD (wine for the Windows build; the shim is
+preloaded into it, which reports the same free space to the program).
 """
 
 import argparse
@@ -89,8 +92,8 @@ def run_case(name, scripts, args, top):
         path = os.path.join(top, name, f"script{i}.txt")
         with open(path, "w") as f:
             f.write("\n".join(script).replace("@OUT@", out) + "\n")
-        proc = subprocess.run([args.replay, "--font-dir", args.fonts, path], cwd=work, env=env,
-                              capture_output=True, timeout=600)
+        proc = subprocess.run(args.runner + [args.replay, "--font-dir", args.fonts, path],
+                              cwd=work, env=env, capture_output=True, timeout=600)
         lines.append(f"{name} {i} status {proc.returncode}")
         lines.append(f"{name} {i} output {hashlib.sha256(proc.stdout).hexdigest()[:32]}")
         for f in sorted(os.listdir(out)):
@@ -108,12 +111,14 @@ def main():
     p.add_argument("--replay", required=True)
     p.add_argument("--fonts", required=True)
     p.add_argument("--shim", required=True)
+    p.add_argument("--runner", default="")
     mode = p.add_mutually_exclusive_group(required=True)
     mode.add_argument("--check")
     mode.add_argument("--write")
     args = p.parse_args()
     args.replay, args.shim = os.path.abspath(args.replay), os.path.abspath(args.shim)
     args.fonts = os.path.abspath(args.fonts)
+    args.runner = args.runner.split()
     if not os.path.isfile(args.shim):
         sys.exit(f"no shim library at {args.shim}")
     lines = []

@@ -12,6 +12,7 @@
 #include "frontend/replay/frames.h"
 #include "frontend/replay/replay.h"
 #include "platform/dos_host.h"
+#include "platform/host_fs.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 
@@ -58,16 +59,17 @@ bool is_dos_path(const std::string& p) {
 }
 
 // The interface files installed with this program (../share/qzx from its
-// directory) when they are there, else this build's.
+// directory) or lying beside it (the Windows zip) when they are there, else
+// this build's; a build that names none (the Windows one) looks beside the
+// program.
 std::string default_font_dir() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  const fs::path program = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = program.parent_path().parent_path() / "share" / "qzx";
-    if (fs::is_regular_file(installed / "QZX31.FNT", ec)) return installed.string();
-  }
-  return QZX_BUILD_FONT_DIR;
+  const std::string here = dos::host_fs::program_dir();
+  if (!here.empty())
+    for (const fs::path& dir : {fs::path(here).parent_path() / "share" / "qzx", fs::path(here)})
+      if (fs::is_regular_file(dir / "QZX31.FNT", ec)) return dir.string();
+  return *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR) : here;
 }
 
 // The editor on a fresh machine with the chosen font directory (a DOS path

@@ -21,7 +21,7 @@ std::vector<pc::tone> tone_recorder::tones() const {
 }
 
 bool write_speaker_log(const std::string& file, const std::vector<pc::tone>& log) {
-  FILE* f = std::fopen(file.c_str(), "w");
+  FILE* f = std::fopen(file.c_str(), "wb");  // the same bytes on every host
   if (!f) return false;
   for (const pc::tone& t : log)
     std::fprintf(f, "%.3f %.1f %.3f\n", double(t.start) / 1e6, t.hz, double(t.length) / 1e6);

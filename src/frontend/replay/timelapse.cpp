@@ -98,7 +98,8 @@ class gif_sink : public frame_sink {
     temp_ = pattern;
     mode_t mask = umask(0);  // as a file made by open() would be
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
+    std::error_code ignored;  // (through the path: every host has that)
+    std::filesystem::permissions(pattern, std::filesystem::perms(0666 & ~mask), ignored);
     int err = 0;
     gif_ = EGifOpenFileHandle(fd, &err);
     if (!gif_) {

@@ -11,20 +11,12 @@ namespace {
 volatile std::sig_atomic_t end_signal = 0;
 volatile std::sig_atomic_t lost_display = 0;
 
-extern "C" void note_signal(int sig) { end_signal = sig; }
-
 constexpr int status_signal_base = 128;  // as a shell reports a signal's end
+constexpr int sighup = 1;                // a lost display ends the run as a hang-up
 
 }  // namespace
 
-void catch_end_signals() {
-  struct sigaction sa {};
-  sa.sa_handler = note_signal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGINT, &sa, nullptr);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGHUP, &sa, nullptr);
-}
+void note_end_signal(int sig) { end_signal = sig; }
 
 void note_display_gone() { lost_display = 1; }
 
@@ -32,7 +24,7 @@ bool display_gone() { return lost_display != 0; }
 
 forced_end pending_forced_end() {
   if (int sig = end_signal) return {end_cause::signal, sig, status_signal_base + sig};
-  if (lost_display) return {end_cause::display_gone, 0, status_signal_base + SIGHUP};
+  if (lost_display) return {end_cause::display_gone, 0, status_signal_base + sighup};
   return {};
 }
 

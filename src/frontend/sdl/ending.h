@@ -17,8 +17,12 @@ struct forced_end {
   int status = -1;  // the run's exit status: 128 + the signal; a lost display as SIGHUP
 };
 
+// Installs the handlers (process_posix.cpp: SIGINT, SIGTERM, SIGHUP;
+// process_win32.cpp: Ctrl+C, Ctrl+Break, closing the console); each calls
+// note_end_signal.
 void catch_end_signals();
-void note_display_gone();  // safe in a signal or Xlib error handler
+void note_end_signal(int sig);  // safe in a signal handler or another thread
+void note_display_gone();       // safe in a signal or Xlib error handler
 forced_end pending_forced_end();
 bool display_gone();
 

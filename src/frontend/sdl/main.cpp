@@ -1,11 +1,11 @@
 // qzx: the editor in a window, its PC paced to the wall clock.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,12 +14,14 @@
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/keeper.h"
+#include "frontend/sdl/process.h"
 #include "frontend/sdl/recorder.h"
 #include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
 #include "platform/dos_host.h"
+#include "platform/host_fs.h"
 #include "platform/machine.h"
 #include "shell/session.h"
 
@@ -95,30 +97,21 @@ void explain_missing_interface() {
 struct startup_log {
   bool on = std::getenv("QZX_STARTUP_LOG") != nullptr;
   void step(const char* what) const {
-    if (!on) return;
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    std::fprintf(stderr, "qzx: %-14s %8.2f ms\n", what, ms_since_start(t));
-  }
-  static double ms_since_start(const timespec& t) {
-    // The process's start time, from /proc, in clock ticks since boot.
-    static double start_ms = [] {
-      unsigned long long ticks = 0;
-      if (FILE* f = std::fopen("/proc/self/stat", "r")) {
-        char buf[1024];
-        size_t n = std::fread(buf, 1, sizeof buf - 1, f);
-        buf[n] = 0;
-        std::fclose(f);
-        const char* p = std::strrchr(buf, ')');
-        for (int field = 2; p && *p && field < 22; p++)
-          if (*p == ' ') field++;
-        if (p) ticks = std::strtoull(p, nullptr, 10);
-      }
-      return double(ticks) * 1000.0 / double(sysconf(_SC_CLK_TCK));
-    }();
-    return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1e6 - start_ms;
+    if (on)
+      std::fprintf(stderr, "qzx: %-14s %8.2f ms\n", what, sdl_front::ms_since_process_start());
   }
 };
+
+// The stored font directory when it holds the interface files, else the
+// directory of the program when they lie beside it (as in the Windows zip,
+// unpacked anywhere); "" keeps the stored one.
+std::string interface_dir() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::exists(fs::path(dos::host_path_of(font_dir)) / "QZX31.FNT", ec)) return "";
+  std::string here = dos::host_fs::program_dir();
+  return !here.empty() && fs::exists(fs::path(here) / "QZX31.FNT", ec) ? here : "";
+}
 
 // SDL's own choice passes over X11 silently when it cannot start it. With
 // DISPLAY set, X11 is asked for by name: it then either opens or says why.
@@ -138,6 +131,7 @@ bool open_x11_by_name() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  sdl_front::use_parent_console();
   startup_log log;
   log.step("exec");
   std::string record_file;
@@ -199,8 +193,11 @@ int main(int argc, char** argv) {
     s.machine.mode = pc::pacing::real_time;
     s.machine.typematic = false;       // the host's own key repeat arrives as repeated make codes
     s.machine.watch_key_reads = true;  // for the key latch
-    // The font directory is the one stored in qzx.
+    // The font directory is the one stored in qzx, or the interface files
+    // beside the program.
     s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;
+    std::string beside = interface_dir();
+    if (!beside.empty()) s.font_dir_host = beside.c_str();
     session_begin(s);
     if (recorder) recorder->begin(s.machine);
     log.step("machine");

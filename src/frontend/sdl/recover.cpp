@@ -7,6 +7,7 @@
 
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/keys.h"
+#include "platform/host_fs.h"
 
 namespace sdl_front {
 
@@ -213,10 +214,9 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
 }
 
 std::string local_time(int64_t seconds) {
-  std::time_t t = std::time_t(seconds);
-  std::tm tm{};
+  std::tm tm = dos::host_fs::local_time(seconds);
   char buf[32] = "?";
-  if (localtime_r(&t, &tm)) std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+  std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
   return buf;
 }
 
