@@ -9,11 +9,14 @@ enum : int16_t { rest_main = 0, rest_sheet = 1 };
 
 // Set from outside the editor: take a copy at the next rest.
 extern uint8_t copy_wanted;
-// Takes the copy; installed by the shell for the run.
-extern void (*copy_taker)(int16_t where);
+// Takes the copy; installed by the shell for the run. `clean`, when given,
+// takes what is drawn over the work off before the copy and puts it back
+// after (calling it twice leaves the pages as they were).
+extern void (*copy_taker)(int16_t where, void (*clean)());
 
-// At a rest: the copy, when one is wanted. The sheet editor takes its cursor
-// and mark overlays off around it.
-void take_copy(int16_t where);
+// At a rest: the copy, when one is wanted. The sheet editor passes the
+// toggle of its cursor and mark overlays as `clean`. The copy leaves no
+// trace in the run: no virtual time passes.
+void take_copy(int16_t where, void (*clean)() = nullptr);
 
 void rest_reset();  // no copy wanted

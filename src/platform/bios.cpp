@@ -103,6 +103,7 @@ void bios_int10(regs& r) {
 void bios_int16(regs& r) {
   // Each service is a place polling loops pass once a round.
   static detail::idle_mark wait_mark, peek_mark, shift_mark;
+  detail::g_key_polls++;
   detail::g_waited += cost::bios;
   switch (hi(r.ax)) {
     case 0x00:

@@ -134,6 +134,13 @@ void read_display(uint8_t (*out)[4]);
 void write_display(const uint8_t (*in)[4]);
 void read_dac(uint8_t* out768);
 void write_dac(const uint8_t* in768);
+// Work on the program's thread that must leave no trace in the run (a copy
+// of the editor's state, with the overlays it takes off and puts back):
+// virtual time, the waiting count and the change epoch come back to what
+// they were, nothing falls due meanwhile, and the VGA's registers and
+// latches are restored. Not nested.
+void begin_traceless();
+void end_traceless();
 
 struct speaker_state {
   bool on;

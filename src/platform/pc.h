@@ -27,7 +27,7 @@ extern uint64_t g_epoch;      // changes whenever anything changes the machine's
 extern ns_t g_waited;         // virtual time spent polling, busy-waiting and halted
 void service();               // delivers whatever is due
 extern bool g_watch_polls;    // a front end wants to know which set words are read
-extern uint64_t g_key_polls;  // passes of the program's polling marks (key reads)
+extern uint64_t g_key_polls;  // the program's reads of the keyboard (flags, BIOS)
 void polled_set_read(const void* word);
 void polled_cleared(const void* word);
 
@@ -42,7 +42,6 @@ struct idle_mark {
 };
 void idle_round(ns_t period);
 inline void pass(idle_mark& m) {
-  g_key_polls++;
   if (m.epoch == g_epoch) {
     ns_t d = g_now - m.last;
     if (d == m.period)
@@ -70,6 +69,7 @@ struct polled_word {
   uint16_t v = 0;
   mutable detail::idle_mark mark;
   operator uint16_t() const {
+    detail::g_key_polls++;  // before a front end hears of the read
     step(cost::key_poll);
     detail::g_waited += cost::key_poll;
     if (v && detail::g_watch_polls) detail::polled_set_read(this);

@@ -1,5 +1,6 @@
 // The display memory and the DAC as a whole, for copies of the editor's state
 // taken and put back from the host side.
+#include <cstddef>
 #include <cstring>
 
 #include "platform/machine.h"
@@ -22,6 +23,34 @@ void write_display(const uint8_t (*in)[4]) {
 }
 
 void read_dac(uint8_t* out768) { std::memcpy(out768, g_vga.dac, 768); }
+
+namespace {
+struct traceless_save {
+  ns_t now, due, waited;
+  uint64_t epoch;
+  uint8_t registers[sizeof(vga_state) - offsetof(vga_state, latch)];
+} saved;
+uint8_t* vga_registers() { return reinterpret_cast<uint8_t*>(&g_vga.latch); }
+}  // namespace
+
+void begin_traceless() {
+  saved.now = detail::g_now;
+  saved.due = detail::g_due;
+  saved.waited = detail::g_waited;
+  saved.epoch = detail::g_epoch;
+  std::memcpy(saved.registers, vga_registers(), sizeof saved.registers);
+  detail::g_due = ~ns_t(0);
+}
+
+void end_traceless() {
+  // Something scheduled meanwhile keeps its time.
+  ns_t due = detail::g_due < saved.due ? detail::g_due : saved.due;
+  detail::g_now = saved.now;
+  detail::g_due = due;
+  detail::g_waited = saved.waited;
+  detail::g_epoch = saved.epoch;
+  std::memcpy(vga_registers(), saved.registers, sizeof saved.registers);
+}
 
 void write_dac(const uint8_t* in768) {
   for (int i = 0; i < 768; i++) g_vga.dac[i / 3][i % 3] = in768[i] & 0x3F;

@@ -39,6 +39,11 @@ void toggle_cursor() {
             outline, op_xor);
 }
 
+void toggle_overlays() {
+  toggle_cursor();
+  toggle_mark_overlays();
+}
+
 bool marks_allowed() { return cell_w != 4 && cell_h != 4; }
 
 void move_up() {
@@ -232,14 +237,8 @@ void sheet_editor() {
       key_used(sc_b);
     }
     blink();
-    if (copy_wanted) {
-      // The copy holds the sheet as it is without the cursor and the marks.
-      toggle_cursor();
-      toggle_mark_overlays();
-      take_copy(rest_sheet);
-      toggle_mark_overlays();
-      toggle_cursor();
-    }
+    // The copy holds the sheet as it is without the cursor and the marks.
+    if (copy_wanted) take_copy(rest_sheet, toggle_overlays);
     pass_wait(20001);
   }
   leave();

@@ -29,9 +29,13 @@ void take(session_state* s, int16_t where) {
   read_settings(&s->settings, where);
 }
 
-void take_wanted(int16_t where) {
+void take_wanted(int16_t where, void (*clean)()) {
   if (!copy_into) return;
+  pc::begin_traceless();
+  if (clean) clean();
   take(copy_into, where);
+  if (clean) clean();
+  pc::end_traceless();
   copy_into = nullptr;
   copy_done = true;
 }
@@ -87,6 +91,15 @@ void session_want_copy(session_state* into) {
   copy_into = into;
   copy_done = false;
   copy_wanted = 1;
+}
+
+void (*session_copy_asked)() = nullptr;
+
+void session_want_copy_soon(session_state* into) {
+  pc::schedule(pc::now() + 1, [into] {
+    session_want_copy(into);
+    if (session_copy_asked) session_copy_asked();
+  });
 }
 
 bool session_copy_taken() {

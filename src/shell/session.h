@@ -46,6 +46,12 @@ struct session_state {
 // session_copy_taken() is true once it is in *into; a new request replaces
 // one not yet met. The buffer must stay until then (or session_end).
 void session_want_copy(session_state* into);
+// The same from a host that runs beside the editor (the window): the request
+// reaches the editor at the first platform operation after now, so a
+// recording can name the moment (session_copy_asked, when set, is called
+// then) and a replay can ask at exactly that virtual time.
+void session_want_copy_soon(session_state* into);
+extern void (*session_copy_asked)();
 bool session_copy_taken();
 // The state as it is now, of an editor resting at `where` that is not
 // running (the end of a scripted run).

@@ -8,17 +8,12 @@ set_tests_properties(e2e_typical_work PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300
 add_test(NAME e2e_window_work
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx"
                  "${CMAKE_BINARY_DIR}/qzx-replay")
-# In a sanitizer build a library that SDL opens at run time (not the renderer,
-# not audio) leaks 240 bytes and is unloaded before the leak check, so its
-# frames have no name to suppress; this test checks behaviour, the headless
-# tests check for leaks.
 # It drives a real-time window with xdotool, so it runs alone rather than
 # beside a machine full of other tests.
 set_tests_properties(e2e_window_work PROPERTIES
   RUN_SERIAL TRUE
   SKIP_RETURN_CODE 77
-  TIMEOUT 240
-  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  TIMEOUT 240)
 
 # Saves killed mid-write leave nothing that stops later saves.
 add_library(slow_write MODULE ${CMAKE_CURRENT_LIST_DIR}/slow_write.cpp)

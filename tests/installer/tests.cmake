@@ -13,7 +13,7 @@ add_test(NAME install_and_start
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/install.sh" "${CMAKE_BINARY_DIR}"
                  "${CMAKE_SOURCE_DIR}/tests/frontend/sdl/window.sh")
 set_tests_properties(install_and_start PROPERTIES
-  SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # The Debian package, extracted into a fresh root; its qzx started from
 # there (skipped without dpkg-deb or Xvfb).
@@ -21,7 +21,7 @@ add_test(NAME package_and_start
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/package.sh" "${CMAKE_BINARY_DIR}"
                  "${CMAKE_SOURCE_DIR}/tests/frontend/sdl/window.sh")
 set_tests_properties(package_and_start PROPERTIES
-  SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  SKIP_RETURN_CODE 77 TIMEOUT 180)
 
 # What a release hands out, checked once, in the normal build (a sanitizer
 # build is not what is released). The tests that run CPack share its staging

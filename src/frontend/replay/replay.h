@@ -3,7 +3,8 @@
 // type TEXT, shot FILE, dump FILE; '#' starts a comment. A recording of a
 // window session (version 2) adds its settings (memory, typematic,
 // font-dir, directory), absolute times (at MS.FRACTION COMMAND), the disk's
-// free space (disk-free) and how the run ended (end, exit).
+// free space (disk-free), the window's requests for a recovery copy (copy)
+// and how the run ended (end, exit).
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,7 @@ struct options {
 };
 
 struct action {
-  enum kind { press, release, shot, dump, disk_free } what;
+  enum kind { press, release, shot, dump, disk_free, copy } what;
   pc::ns_t at;  // offset from the start of the script
   uint8_t scancode = 0;
   bool extended = false;

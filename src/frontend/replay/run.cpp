@@ -131,6 +131,14 @@ void schedule(const script& s, pc::ns_t start, bool end_run) {
         pc::schedule(start + a.at, [d] { g_disk = d; });
         break;
       }
+      case action::copy:
+        // The window asked for a recovery copy here: the editor takes one
+        // (into a scratch copy nobody reads), as it did in the window.
+        pc::schedule(start + a.at, [] {
+          static session_state scratch;
+          session_want_copy(&scratch);
+        });
+        break;
       case action::shot:
       case action::dump: {
         bool shot = a.what == action::shot;

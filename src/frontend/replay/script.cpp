@@ -234,6 +234,12 @@ std::string parse_command(const std::string& line, builder& b, int n) {
         !parse_number(w[1], ~uint64_t(0), &a.total_bytes) || a.free_bytes > a.total_bytes)
       return "disk-free takes the free and the total bytes";
     b.s->actions.push_back(a);
+  } else if (cmd == "copy") {
+    if (!rest.empty()) return "copy takes nothing";
+    action a;
+    a.what = action::copy;
+    a.at = b.t;
+    b.s->actions.push_back(a);
   } else if (cmd == "end" || cmd == "exit") {
     uint64_t status = 0;
     if (!parse_number(rest, 255, &status)) return cmd + " takes an exit status (0 to 255)";

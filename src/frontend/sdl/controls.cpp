@@ -40,6 +40,14 @@ void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
   latch_.event(k.code, k.extended, true, now);
 }
 
+void window_controls::lost_release(pc_key k) {
+  bool& swallowed = swallowed_[k.extended][k.code];
+  if (swallowed)
+    swallowed = false;  // its press went to an overlay
+  else
+    latch_.lost_release(k.code, k.extended);
+}
+
 void window_controls::close_requested() {
   if (end_status_ >= 0 || dynamic_cast<quit_question*>(shown_.get())) return;
   if (unsaved != 1) {

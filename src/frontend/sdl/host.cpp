@@ -43,9 +43,9 @@ window_host::window_host(window& win, speaker_sound& sound)
       controls_(win),
       frame_(320 * 200) {
   last_pump_ = wall_ns();
-  // For measurements: QZX_FRAME_LOG names a file that gets one line per
-  // presented frame, the wall clock in ns since the epoch and a hash of the
-  // picture.
+  // For measurements and tests: QZX_FRAME_LOG names a file that gets one
+  // line per presented frame: the wall clock in ns since the epoch, a hash of
+  // the picture and the virtual time it was shown at (ns).
   if (const char* path = std::getenv("QZX_FRAME_LOG")) frame_log_ = std::fopen(path, "w");
 }
 
@@ -63,7 +63,8 @@ void window_host::log_frame() {
   for (uint32_t p : frame_) hash = (hash ^ p) * 1099511628211ull;
   auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
   long long ns = std::chrono::duration_cast<std::chrono::nanoseconds>(since_epoch).count();
-  std::fprintf(frame_log_, "%lld %016llx\n", ns, static_cast<unsigned long long>(hash));
+  std::fprintf(frame_log_, "%lld %016llx %llu\n", ns, static_cast<unsigned long long>(hash),
+               static_cast<unsigned long long>(now_));
   std::fflush(frame_log_);
 }
 
@@ -215,9 +216,19 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   }
   pc_key pk = pc_key_of(k.keysym.scancode);
   if (pk.code == 0) return;
+  bool repeat = down && k.repeat != 0;
+  if (repeat && (pk.code != last_press_.code || pk.extended != last_press_.extended)) {
+    // Only the key pressed last repeats. Under X11, SDL takes a release
+    // followed within 2 ms by a press of the same key anywhere in its queue
+    // for the keyboard's repeat and drops the release, even with other keys
+    // between (keys sent back to back): put the release back in its place.
+    controls_.lost_release(pk);
+    repeat = false;
+  }
+  if (down) last_press_ = pk;
   if (!held_.change(pk.code, pk.extended, down)) return;
   if (keeper_) keeper_->key_seen();
-  controls_.key(pk, down, k.repeat != 0, now_);  // a host repeat is a repeated make code
+  controls_.key(pk, down, repeat, now_);  // a host repeat is a repeated make code
 }
 
 // Keys held when the window loses focus would never see their release.

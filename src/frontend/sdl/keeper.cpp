@@ -140,7 +140,7 @@ void recovery_keeper::quiet() {
 void recovery_keeper::request(std::chrono::milliseconds since_last) {
   clock::time_point now = clock::now();
   if (!changing_ || requested_ || captured_ || now < last_request_ + since_last) return;
-  session_want_copy(capture_.get());
+  session_want_copy_soon(capture_.get());
   requested_ = true;
   last_request_ = now;
 }
@@ -154,7 +154,7 @@ bool recovery_keeper::ready_to_end(int status) {
     end_deadline_ = now + last_copy_wait;
     wait_idle();
     captured_ = false;
-    session_want_copy(capture_.get());
+    session_want_copy_soon(capture_.get());
     requested_ = true;
     return false;
   }

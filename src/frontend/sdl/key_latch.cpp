@@ -35,6 +35,13 @@ void key_latch::event(uint8_t code, bool extended, bool down, pc::ns_t now) {
   send_ready(now);
 }
 
+void key_latch::lost_release(uint8_t code, bool extended) {
+  auto at = queue_.begin();
+  for (auto i = queue_.begin(); i != queue_.end(); ++i)
+    if (i->down && i->code == code && i->extended == extended) at = i + 1;
+  queue_.insert(at, {code, extended, false});
+}
+
 void key_latch::send_ready(pc::ns_t now) {
   while (!waiting_ && !queue_.empty()) {
     key_event e = queue_.front();

@@ -28,6 +28,9 @@ class key_latch {
   void seen_word(const pc::polled_word* word);
   void seen_bios_key(uint8_t code);
   void cleared_word(const pc::polled_word* word);
+  // A release of the key that the host lost: it goes in after the key's last
+  // press still held back, or next.
+  void lost_release(uint8_t code, bool extended);
   // The machine waits (host_hooks::halt); true when a key went in.
   bool machine_waits(pc::ns_t now);
   // Lets a press go once nothing has looked at it for a while.

@@ -7,6 +7,7 @@
 
 #include "base/state.h"
 #include "platform/dos_host.h"
+#include "shell/session.h"
 
 namespace sdl_front {
 
@@ -20,6 +21,8 @@ std::string ms_text(pc::ns_t t) {
   return buf;
 }
 
+session_recorder* g_recording = nullptr;  // the one whose session runs
+
 }  // namespace
 
 session_recorder::session_recorder(const std::string& path) : path_(path) {
@@ -28,6 +31,10 @@ session_recorder::session_recorder(const std::string& path) : path_(path) {
 }
 
 session_recorder::~session_recorder() {
+  if (g_recording == this) {
+    g_recording = nullptr;
+    session_copy_asked = nullptr;
+  }
   if (!file_) return;
   std::fclose(file_);
   if (!begun_) std::remove(path_.c_str());
@@ -66,6 +73,10 @@ void session_recorder::begin(const pc::machine_config& cfg) {
   line(cfg.typematic ? "typematic " + std::to_string(cfg.typematic_delay_ms) + " " +
                            std::to_string(cfg.typematic_rate_ms)
                      : "typematic off");
+  // The window's requests for a recovery copy: the editor does work for each
+  // (it takes the copy at its next rest), so they are part of the run.
+  g_recording = this;
+  session_copy_asked = [] { g_recording->timed("copy"); };
 }
 
 void session_recorder::key_taken(uint8_t code, bool extended, bool down) {

@@ -1,7 +1,8 @@
 // qzx --record FILE: the window session written down as a qzx-replay script
 // while it runs. It stands between the machine and the window's host and
 // notes, at the virtual time the PC takes it, every key event, every answer
-// of the disk's free space, and how the run ended; with the settings of the
+// of the disk's free space, every request for a recovery copy (the editor
+// does work for it), and how the run ended; with the settings of the
 // run at the top, so that qzx-replay gives the same pictures at the same
 // virtual times and writes the same files. Each line is flushed at once.
 #pragma once

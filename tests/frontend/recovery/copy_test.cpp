@@ -107,6 +107,14 @@ TEST(Recovery, CopyInTheSheetEditorComesBackAsLeavingItWould) {
   ASSERT_TRUE(session_copy_taken());
   EXPECT_EQ(copy->settings.taken_at, rest_sheet);
   EXPECT_EQ(copy->settings.mark_count, 2);
+  // The copy left no trace on the pages: the same sheet as the run without
+  // it. (That it takes none of the run's time shows in the window's recorded
+  // sessions replaying exactly: tests/frontend/sdl, record-and-replay.)
+  auto with = std::make_unique<session_state>(), without = std::make_unique<session_state>();
+  session_copy_now(with.get(), rest_sheet);
+  EXPECT_EQ(harness::run(std::string(drawing) + "wait 1000\n"), 124);
+  session_copy_now(without.get(), rest_sheet);
+  EXPECT_TRUE(same_state(*with, *without));
   // Put back: the main screen as Esc would leave it.
   std::unique_ptr<session_state> left =
       copy_at_end(std::string(drawing) + "tap Esc\nwait 500\n", rest_main);

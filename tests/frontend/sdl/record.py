@@ -3,9 +3,10 @@
 dialogs, the sheet editor, saving, loading, deleting a file; instant taps and
 held keys) recorded with `qzx --record`, then replayed by qzx-replay in a
 fresh copy of the starting directory at the same place. The window's last
-picture (captured from the window) equals the replay's, every file the
-session left equals the replay's byte for byte, and the exit status is the
-same. The replay's time-lapse, read back by Pillow and ImageMagick, has one
+picture (captured from the window) equals the replay's, every picture the
+window presented (its frame log: a hash and the virtual time) is the
+replay's picture at that virtual time, every file the session left equals
+the replay's byte for byte, and the exit status is the same. The replay's time-lapse, read back by Pillow and ImageMagick, has one
 frame per numbered shot of the same run, its delays, a loop, the first
 frame's colours as its palette, the session's last picture as its last frame
 and never the title picture or the window's help.
@@ -197,8 +198,9 @@ def all_files(top):
 def window_session(qzx, seed, work, record, out):
     """Runs a random session in the window; returns (status, last picture, help picture)."""
     rng = random.Random(seed)
-    proc = subprocess.Popen([qzx, "--record", record], cwd=work, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    env = dict(os.environ, QZX_FRAME_LOG=os.path.join(out, f"frames-{seed}.log"))
+    proc = subprocess.Popen([qzx, "--record", record], cwd=work, env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     help_picture = None
     try:
         win = find_window(proc)
@@ -208,6 +210,8 @@ def window_session(qzx, seed, work, record, out):
         pause(rng)
         for _ in range(8):
             rng.choice(ACTIONS)(rng)
+        time.sleep(0.3)
+        shutil.copy(record, record + ".so-far")  # what a crash now would leave
         keys("F12")  # the help, captured to show that no frame holds it
         time.sleep(0.5)
         help_picture = capture_320x200(win, os.path.join(out, f"help-{seed}.png"))
@@ -231,6 +235,39 @@ def window_session(qzx, seed, work, record, out):
         if proc.poll() is None:
             proc.kill()
             proc.wait()
+
+
+def fnv(picture):
+    """The window's frame hash: FNV-1a over the 0xRRGGBB pixels."""
+    h = 1469598103934665603
+    data = picture.tobytes()
+    for i in range(0, len(data), 3):
+        h = ((h ^ (data[i] << 16 | data[i + 1] << 8 | data[i + 2])) * 1099511628211) & (2**64 - 1)
+    return h
+
+
+def with_shots(record, frame_log, shots_dir, most=40):
+    """The recording with a shot at the virtual time of some of the frames the
+    window presented (evenly chosen, the last always): the script, and the
+    frames as (shot file, hash, virtual ms)."""
+    frames = [line.split() for line in open(frame_log) if line.strip()]
+    pick = sorted(set(range(0, len(frames), max(1, len(frames) // most))) | {len(frames) - 1})
+    wanted = [(os.path.join(shots_dir, f"frame{k:04d}.png"), int(frames[k][1], 16),
+               int(frames[k][2]) / 1e6) for k in pick]
+    os.makedirs(shots_dir, exist_ok=True)
+    lines, timed = [], []
+    for line in open(record):
+        words = line.split()
+        if words and words[0] == "at":
+            timed.append((float(words[1]), 0, line.rstrip("\n")))
+        else:
+            lines.append(line.rstrip("\n"))
+    timed += [(ms, 1, f"at {ms:.6f} shot {f}") for f, _, ms in wanted]
+    timed.sort(key=lambda t: (t[0], t[1]))
+    # An end or exit line stays last.
+    ends = [t for t in timed if t[2].split()[2] in ("end", "exit")]
+    timed = [t for t in timed if t not in ends] + ends
+    return "\n".join(lines + [t[2] for t in timed]) + "\n", wanted
 
 
 def check_timelapse(gif, shots, title, help_picture, fail):
@@ -300,17 +337,32 @@ def main():
             shutil.rmtree(work)
             shutil.copytree(start, work)  # fresh, at the same place
             gif, shots_dir = os.path.join(out, f"lapse-{seed}.gif"), os.path.join(out, f"s{seed}")
+            script, presented = with_shots(record, os.path.join(out, f"frames-{seed}.log"),
+                                           os.path.join(out, f"presented-{seed}"))
+            with open(record + ".shots", "w") as f:
+                f.write(script)
             replayed = subprocess.run([replay, "--timelapse", gif, "--shots-every", "250",
-                                       shots_dir, record], cwd=work, capture_output=True,
-                                      text=True, timeout=120)
+                                       shots_dir, record + ".shots"], cwd=work,
+                                      capture_output=True, text=True, timeout=120)
             keys_taken = sum(1 for line in open(record) if " press " in line)
+            copies = sum(1 for line in open(record) if line.split()[2:3] == ["copy"])
             print(f"seed {seed}: window status {status}, replay status {replayed.returncode}, "
-                  f"{keys_taken} presses recorded")
+                  f"{keys_taken} presses and {copies} recovery copies recorded")
             if replayed.stderr:
                 fail(f"the replay said: {replayed.stderr.strip()}")
             if replayed.returncode != status:
                 fail(f"the replay ended with {replayed.returncode}, the window with {status}")
             replay_files = all_files(work)
+            shutil.rmtree(work)
+            # Written as it went: the recording up to the copy replays to its end.
+            so_far = open(record + ".so-far").read()
+            presses = so_far.count(" press ")
+            shutil.copytree(start, work)
+            partial = subprocess.run([replay, record + ".so-far"], cwd=work, capture_output=True,
+                                     text=True, timeout=120)
+            if presses < 20 or partial.returncode != 124 or partial.stderr:
+                fail(f"the recording in the middle of the session: {presses} presses, the "
+                     f"replay ends with {partial.returncode}: {partial.stderr.strip()}")
             shutil.rmtree(work)
             if replay_files.keys() != window_files.keys():
                 fail(f"files: window {sorted(window_files)}, replay {sorted(replay_files)}")
@@ -322,6 +374,13 @@ def main():
                      for f in sorted(os.listdir(shots_dir))]
             if not shots or shots[-1].tobytes() != last:
                 fail("the window's last picture differs from the replay's")
+            differ = [ms for f, h, ms in presented
+                      if not os.path.exists(f) or fnv(Image.open(f).convert("RGB")) != h]
+            print(f"seed {seed}: {len(presented)} presented pictures compared, "
+                  f"{len(differ)} differ")
+            if differ:
+                fail(f"the window presented other pictures than the replay shows at "
+                     f"{[f'{ms:.3f}' for ms in differ[:5]]} ms")
             check_timelapse(gif, shots, title, help_picture, fail)
             print(f"seed {seed}: {len(shots)} frames, time-lapse {os.path.getsize(gif)} bytes")
     for f in failures:

@@ -1,15 +1,13 @@
-# The editor's window under a virtual X display (skipped without Xvfb).
-# Leak checking is off here: the X and GL libraries leave allocations behind
-# in modules they unload at exit, which no suppression can name; the editor's
-# own code is leak-checked by the headless tests.
+# The editor's window under a virtual X display (skipped without Xvfb). In a
+# sanitizer build each run is leak-checked like every test (tests/lsan.supp).
 foreach(mode alt-x no-display close-main close-main-unsaved close-sheet close-sheet-unsaved
-             close-dialog close-dialog-unsaved signal-TERM signal-INT term-saving early-key)
+             close-dialog close-dialog-unsaved signal-TERM signal-INT term-saving early-key
+             quit-burst)
   add_test(NAME window_${mode}
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx" ${mode})
   set_tests_properties(window_${mode} PROPERTIES
     SKIP_RETURN_CODE 77
-    TIMEOUT 60
-    ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    TIMEOUT 60)
 endforeach()
 
 # Instant taps in every mode, and F12's help (a real-time window driven with
@@ -18,7 +16,7 @@ add_test(NAME window_taps_and_help
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
                  "${CMAKE_BINARY_DIR}/qzx-replay")
 set_tests_properties(window_taps_and_help PROPERTIES
-  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # Seeded random sessions recorded with --record and replayed by qzx-replay
 # (real time, driven with xdotool: run alone).
@@ -26,7 +24,7 @@ add_test(NAME window_record_and_replay
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
                  "${CMAKE_BINARY_DIR}/qzx-replay" --script record.py)
 set_tests_properties(window_record_and_replay PROPERTIES
-  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 180 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 180)
 
 # Bursts of keys with no delay act as the same keys typed slowly, in every
 # mode (real time and xdotool again: run alone).
@@ -34,7 +32,7 @@ add_test(NAME window_bursts
          COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
                  "${CMAKE_BINARY_DIR}/qzx-replay" --script bursts.py)
 set_tests_properties(window_bursts PROPERTIES
-  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 
 # The X server killed under an idle editor and in the middle of a save (each
 # case on an X server of its own).
@@ -43,7 +41,7 @@ add_test(NAME window_display_gone
                  display_gone "${CMAKE_CURRENT_LIST_DIR}/display_gone.py" "${CMAKE_BINARY_DIR}/qzx"
                  $<TARGET_FILE:slow_write>)
 set_tests_properties(window_display_gone PROPERTIES
-  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 90 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 90)
 
 # The window's X error handler, on a virtual X display of its own.
 if(X11_FOUND)
@@ -58,7 +56,7 @@ if(X11_FOUND)
                    x_errors "${CMAKE_SOURCE_DIR}/tests/support/xvfb.sh"
                    $<TARGET_FILE:test_window_x_errors>)
   set_tests_properties(window_x_errors PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 60 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    SKIP_RETURN_CODE 77 TIMEOUT 60)
 endif()
 
 # Unsaved work kept across the end of the process: kill -9 after seeded random
@@ -70,5 +68,5 @@ foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/recovery.sh" "${CMAKE_BINARY_DIR}/qzx"
                    $<TARGET_FILE:qzx-copy-tool> ${args})
   set_tests_properties(window_recovery_${name} PROPERTIES
-    SKIP_RETURN_CODE 77 TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+    SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()

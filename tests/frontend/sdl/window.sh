@@ -17,6 +17,10 @@
 #                               title: a plot 1.2 s later, long before the title
 #                               would end by itself, is on the main screen, so
 #                               a close request asks; Q quits with status 0
+#   window.sh QZX quit-burst    after a plot, keys sent back to back with Alt+X
+#                               reach its question: Alt+X Enter answers "no"
+#                               (the picture is as before), Alt+X Right Enter
+#                               "yes" (status 0)
 #   window.sh QZX no-display    without a display: a message and a failure status
 # Exits 77 (skipped) when there is no Xvfb.
 set -u
@@ -39,6 +43,10 @@ if [ "${3:-}" != "--inside" ]; then
     exit 77
   fi
   command -v xdotool >/dev/null || { echo "xdotool is not installed"; exit 1; }
+  if [ "$mode" = quit-burst ] && ! command -v import >/dev/null; then
+    echo "SKIP: ImageMagick's import is not installed"
+    exit 77
+  fi
   [ -x "$qzx" ] || { echo "no editor at $qzx"; exit 1; }
   exec bash "$(dirname "$0")/../../support/xvfb.sh" bash "$0" "$qzx" "$mode" --inside
 fi
@@ -157,6 +165,18 @@ case "$mode" in
       size=$(stat -c %s "$f")
       [ "$size" -eq 64780 ] || { echo "a half-written file was left: $f ($size bytes)"; exit 1; }
     done
+    exit 0
+    ;;
+  quit-burst)
+    xdotool key space
+    sleep 0.5
+    shot() { import -window "$win" rgb:- | md5sum; }
+    before=$(shot)
+    xdotool key --delay 0 alt+x Return
+    sleep 1
+    [ "$(shot)" = "$before" ] || fail "the Enter sent right after Alt+X did not answer the question"
+    xdotool key --delay 0 alt+x Right Return
+    ends_with 0 5
     exit 0
     ;;
   alt-x)

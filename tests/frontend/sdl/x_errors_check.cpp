@@ -5,6 +5,7 @@
 // display.
 #include <gtest/gtest.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 // After GoogleTest: Xlib's macros (None, Bool) would break its templates.
 #include <X11/Xlib.h>
@@ -50,7 +51,12 @@ TEST(XErrors, ASendToAGoneWindowIsDroppedAndOtherErrorsPassOn) {
 }
 
 TEST(XErrors, ABrokenConnectionEndsLikeAHangupInsteadOfExiting) {
-  Display* d = XOpenDisplay(nullptr);
+  // The server resets when its last client leaves (the test before): retry.
+  Display* d = nullptr;
+  for (int tries = 0; !d && tries < 100; tries++) {
+    d = XOpenDisplay(nullptr);
+    if (!d) usleep(20000);
+  }
   ASSERT_NE(d, nullptr) << "no X display";
   sdl_front::survive_lost_display(d);
   EXPECT_FALSE(sdl_front::display_gone());
@@ -62,6 +68,7 @@ TEST(XErrors, ABrokenConnectionEndsLikeAHangupInsteadOfExiting) {
   sdl_front::forced_end end = sdl_front::pending_forced_end();
   EXPECT_EQ(end.cause, sdl_front::end_cause::display_gone);
   EXPECT_EQ(end.status, 129);
+  XCloseDisplay(d);  // returns too, and frees the connection
 }
 
 }  // namespace
