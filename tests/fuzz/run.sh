@@ -65,30 +65,38 @@ open(d + "/read_font/psf1.psf", "wb").write(bytes([0x36, 0x04, 0, 8]) + bytes(k 
 open(d + "/read_font/font.bdf", "w").write("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\nENDFONT\n")
 PY
 
-status=0
 # fuzz TARGET SECONDS: runs the built TARGET_fuzz (tests/fuzz/TARGET_fuzz.cpp,
-# cmake/fuzz.cmake).
+# cmake/fuzz.cmake); fails when it finds something. The targets run at once,
+# each on a core of its own.
 fuzz() {
-  local target=$1 time=$2
-  local exe=$build/${target}_fuzz corpus=$build/corpus/$target
+  target=$1 time=$2
+  exe=$build/${target}_fuzz corpus=$build/corpus/$target
   mkdir -p "$corpus"
   echo "fuzzing $target for $time s"
   if ! (cd "$build" && "$exe" -max_total_time="$time" -max_len=66000 -timeout=30 \
       -print_final_stats=0 "$corpus" "$seeds/$target" >"$build/$target.log" 2>&1); then
     echo "$target: finding, see $build/$target.log" >&2
     tail -40 "$build/$target.log" >&2
-    status=1
+    return 1
   fi
 }
+pids=""
 for target in $editor_targets; do
-  fuzz $target "$seconds"
+  fuzz $target "$seconds" &
+  pids="$pids $!"
 done
 # The recovery copy's reader, over the editor's settings check.
 for target in $recovery_targets; do
-  fuzz $target $((seconds / 3))
+  fuzz $target $((seconds / 3)) &
+  pids="$pids $!"
 done
 # qzx-convert's readers, linked with its format library alone.
 for target in $convert_targets; do
-  fuzz $target $((seconds * 2 / 3))
+  fuzz $target $((seconds * 2 / 3)) &
+  pids="$pids $!"
+done
+status=0
+for pid in $pids; do
+  wait "$pid" || status=1
 done
 exit $status
