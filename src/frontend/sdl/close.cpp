@@ -6,9 +6,7 @@ namespace sdl_front {
 
 namespace {
 
-constexpr uint32_t clear = 0x00000000, shade = 0xF0202040, frame = 0xFFFFFFFF,
-                   text_colour = 0xFFFFFFFF, raised = 0xFFFFFF55, flat = 0xFF606080,
-                   dark_text = 0xFF000000;
+using namespace question_colours;
 constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4D, sc_tab = 0x0F,
                   sc_q = 0x10, sc_y = 0x15, sc_b = 0x30, sc_n = 0x31;
 

@@ -9,6 +9,14 @@
 
 namespace sdl_front {
 
+// The colours (ARGB) of the questions the window asks over the picture: the
+// quit question and the recovery question.
+namespace question_colours {
+inline constexpr uint32_t clear = 0x00000000, shade = 0xF0202040, frame = 0xFFFFFFFF,
+                          text_colour = 0xFFFFFFFF, raised = 0xFFFFFF55, flat = 0xFF606080,
+                          dark_text = 0xFF000000;
+}  // namespace question_colours
+
 class text_layer {
  public:
   static constexpr int width = 320, height = 200;
