@@ -22,6 +22,7 @@ std::string dos_dir_of(const char* host_dir) {
 session_state* copy_into = nullptr;  // the copy asked for
 bool copy_done = false;
 const session_state* resume_from = nullptr;
+bool rest_watch_wanted = false;
 
 void take(session_state* s, int16_t where) {
   pc::read_display(s->display);
@@ -30,14 +31,19 @@ void take(session_state* s, int16_t where) {
 }
 
 void take_wanted(int16_t where, void (*clean)()) {
-  if (!copy_into) return;
+  bool watch = rest_watch_wanted && session_rest_watcher;
+  rest_watch_wanted = false;
+  if (!copy_into && !watch) return;
   pc::begin_traceless();
   if (clean) clean();
-  take(copy_into, where);
+  if (copy_into) {
+    take(copy_into, where);
+    copy_into = nullptr;
+    copy_done = true;
+  }
+  if (watch) session_rest_watcher(where);
   if (clean) clean();
   pc::end_traceless();
-  copy_into = nullptr;
-  copy_done = true;
 }
 
 void put_back() {
@@ -57,6 +63,7 @@ int run(int (*entry)()) {
   pc::set_host(nullptr);
   copy_into = nullptr;
   copy_wanted = 0;
+  rest_watch_wanted = false;
   return status;
 }
 
@@ -75,6 +82,7 @@ int session_begin(const session& s) {
   }
   copy_into = nullptr;
   copy_done = false;
+  rest_watch_wanted = false;
   copy_taker = take_wanted;
   pc::set_host(s.host);
   return session_ready;
@@ -109,3 +117,16 @@ bool session_copy_taken() {
 }
 
 void session_copy_now(session_state* into, int16_t where) { take(into, where); }
+
+void session_put_now(const session_state& s) {
+  pc::write_display(s.display);
+  pc::write_dac(s.dac);
+  put_settings(&s.settings);
+}
+
+void (*session_rest_watcher)(int16_t where) = nullptr;
+
+void session_want_rest() {
+  rest_watch_wanted = true;
+  copy_wanted = 1;
+}

@@ -56,6 +56,16 @@ bool session_copy_taken();
 // The state as it is now, of an editor resting at `where` that is not
 // running (the end of a scripted run).
 void session_copy_now(session_state* into, int16_t where);
+// Puts a state taken at the rest the editor is at back (an undo): pages,
+// palette and settings, nothing settled. Only from a rest watcher.
+void session_put_now(const session_state& s);
+// A watcher of the editor's rests (a front end's undo history): once asked
+// for (session_want_rest), the next rest calls it, inside the copy's
+// traceless work with the sheet editor's overlays off, so it may read the
+// state (session_copy_now) and put one back (session_put_now). Asked for
+// again from inside the call, it is called at the rest after.
+extern void (*session_rest_watcher)(int16_t where);
+void session_want_rest();
 // session_run from a copy: the editor on its main screen with the copy's
 // pages, palette and settings (a copy taken in the sheet editor comes back as
 // leaving it would leave them).

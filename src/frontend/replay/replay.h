@@ -4,7 +4,8 @@
 // window session (version 2) adds its settings (memory, typematic,
 // font-dir, directory), absolute times (at MS.FRACTION COMMAND), the disk's
 // free space (disk-free), the window's requests for a recovery copy (copy)
-// and how the run ended (end, exit).
+// and how the run ended (end, exit). Version 3 adds the window's undo and
+// redo (Ctrl+Z, Ctrl+Y), done at the editor's next rest.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/history/editor_history.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/speaker_log.h"
@@ -34,7 +36,7 @@ struct options {
 };
 
 struct action {
-  enum kind { press, release, shot, dump, disk_free, copy } what;
+  enum kind { press, release, shot, dump, disk_free, copy, undo, redo } what;
   pc::ns_t at;  // offset from the start of the script
   uint8_t scancode = 0;
   bool extended = false;
@@ -68,8 +70,10 @@ struct script {
 bool parse(const std::string& text, script* out, std::string* error);
 
 // Schedule the script on the running machine from virtual time `start`; with
-// `end_run` the run ends with status 124 when the script is done.
-void schedule(const script& s, pc::ns_t start, bool end_run);
+// `end_run` the run ends with status 124 when the script is done. Its undo
+// and redo lines go to `undo` (none: they do nothing).
+void schedule(const script& s, pc::ns_t start, bool end_run,
+              history::editor_history* undo = nullptr);
 
 // A whole run as qzx-replay does it: fresh machine and editor, the script,
 // the editor's exit status (124 if the script ended first, 2 for a script

@@ -40,10 +40,12 @@ class script_host : public tone_recorder {
     *total_bytes = g_disk.total_bytes;
     return true;
   }
-  void key_taken(uint8_t, bool, bool) override {
+  void key_taken(uint8_t code, bool extended, bool down) override {
     for (frame_sampler* s : samplers) s->key_taken(pc::now());
+    if (undo) undo->key_taken(code, extended, down);
   }
   std::vector<frame_sampler*> samplers;
+  history::editor_history* undo = nullptr;  // when the script undoes
 };
 
 std::string ms_text(pc::ns_t t) {
@@ -118,7 +120,7 @@ std::string absolute_file(const std::string& name) {
 
 }  // namespace
 
-void schedule(const script& s, pc::ns_t start, bool end_run) {
+void schedule(const script& s, pc::ns_t start, bool end_run, history::editor_history* undo) {
   for (const action& a : s.actions) {
     switch (a.what) {
       case action::press:
@@ -140,6 +142,14 @@ void schedule(const script& s, pc::ns_t start, bool end_run) {
           static session_state scratch;
           session_want_copy(&scratch);
         });
+        break;
+      case action::undo:
+      case action::redo:
+        // Ctrl+Z or Ctrl+Y reached the editor here in the window.
+        if (undo) {
+          bool redo = a.what == action::redo;
+          pc::schedule(start + a.at, [undo, redo] { undo->ask_now(redo); });
+        }
         break;
       case action::shot:
       case action::dump: {
@@ -222,8 +232,15 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
     return status_script_error;
   }
   note_directory(s);
+  // The history is kept only when the script undoes or redoes: its looks
+  // leave no trace in the run, but cost time.
+  std::unique_ptr<history::editor_history> undo;
+  for (const action& a : s.actions)
+    if (!undo && (a.what == action::undo || a.what == action::redo))
+      undo = std::make_unique<history::editor_history>();
+  host.undo = undo.get();
   pc::ns_t start = pc::now();
-  schedule(s, start, true);
+  schedule(s, start, true, undo.get());
   for (auto& sampler : samplers) sampler->start(start);
   int status = session_run();
   pc::ns_t ended = pc::now() - start;

@@ -75,7 +75,8 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
-constexpr int newest_version = 2;
+constexpr int newest_version = 3;
+constexpr int undo_version = 3;  // the first with undo and redo
 constexpr uint32_t max_memory_kb = 640;
 constexpr uint64_t max_typematic_ms = 10'000;
 
@@ -159,7 +160,7 @@ std::string parse_line(const std::string& line, builder& b, int n) {
     if (n != b.first) return "the version comes first";
     if (!parse_number(rest, 1000, &v) || v == 0) return "version needs a number";
     if (v > newest_version)
-      return "a version " + rest + " script needs a newer qzx-replay (this one reads 1 and 2)";
+      return "a version " + rest + " script needs a newer qzx-replay (this one reads 1 to 3)";
     b.s->version = int(v);
     return "";
   }
@@ -238,6 +239,15 @@ std::string parse_command(const std::string& line, builder& b, int n) {
     if (!rest.empty()) return "copy takes nothing";
     action a;
     a.what = action::copy;
+    a.at = b.t;
+    b.s->actions.push_back(a);
+  } else if (cmd == "undo" || cmd == "redo") {
+    if (!rest.empty()) return cmd + " takes nothing";
+    if (b.s->version < undo_version)
+      return cmd + " needs a script of version " + std::to_string(undo_version) +
+             " (a first line 'version " + std::to_string(undo_version) + "')";
+    action a;
+    a.what = cmd == "undo" ? action::undo : action::redo;
     a.at = b.t;
     b.s->actions.push_back(a);
   } else if (cmd == "end" || cmd == "exit") {

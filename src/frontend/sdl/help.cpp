@@ -100,6 +100,8 @@ constexpr page pages[] = {
     {"THE WINDOW", {
         {"F12", "THIS HELP"},
         {"F11", "FULL SCREEN ON OR OFF"},
+        {"CTRL+Z", "UNDO THE LAST STEP"},
+        {"CTRL+Y", "REDO IT (CTRL+SHIFT+Z TOO)"},
         {"CLOSING", "QUITS FROM ANY MODE; ASKS"},
         {"", "FIRST WHEN WORK IS UNSAVED"},
         {"", ""},

@@ -139,6 +139,7 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     return now;
   }
   present_if_changed();
+  if (undo_) undo_->tick();
   if (keeper_) keeper_->idle();
   sound_.rest();
   controls_.pace(now);  // may end the run
@@ -226,6 +227,10 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
     repeat = false;
   }
   if (down) last_press_ = pk;
+  if (undo_ && undo_->key(pk, down)) {
+    if (keeper_) keeper_->key_seen();  // the state changes: a new recovery copy
+    return;
+  }
   if (!held_.change(pk.code, pk.extended, down)) return;
   if (keeper_) keeper_->key_seen();
   controls_.key(pk, down, repeat, now_);  // a host repeat is a repeated make code

@@ -14,6 +14,7 @@
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/keys.h"
 #include "frontend/sdl/sound.h"
+#include "frontend/sdl/undo_keys.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
 #include "platform/machine.h"
@@ -32,8 +33,13 @@ class window_host : public pc::host_hooks {
   void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
   void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
   void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
+  void key_taken(uint8_t code, bool extended, bool down) override {
+    if (undo_) undo_->key_taken(code, extended, down);
+  }
   // The recovery copy is looked after whenever the editor waits.
   void set_keeper(recovery_keeper* k);
+  // Ctrl+Z and Ctrl+Y go to the undo history, never to the editor.
+  void set_undo(undo_keys* u) { undo_ = u; }
 
  private:
   bool pump();
@@ -66,6 +72,7 @@ class window_host : public pc::host_hooks {
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
   recovery_keeper* keeper_ = nullptr;
+  undo_keys* undo_ = nullptr;
 };
 
 }  // namespace sdl_front

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "base/state.h"
+#include "frontend/history/editor_history.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/keeper.h"
@@ -18,6 +19,7 @@
 #include "frontend/sdl/recorder.h"
 #include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
+#include "frontend/sdl/undo_keys.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
 #include "platform/dos_host.h"
@@ -52,6 +54,7 @@ int options(int argc, char** argv, std::string* record) {
         "  F12         help: the keys of every mode (any key closes it)\n"
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
+        "  Ctrl+Z      undo the last step; Ctrl+Y (or Ctrl+Shift+Z) redo it\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
         "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
         "does the display going away (status 129); a save in progress is finished first,\n"
@@ -200,6 +203,11 @@ int main(int argc, char** argv) {
     if (!beside.empty()) s.font_dir_host = beside.c_str();
     session_begin(s);
     if (recorder) recorder->begin(s.machine);
+    // Ctrl+Z and Ctrl+Y: the history of this run (a recording notes them).
+    history::editor_history undo;
+    if (recorder) undo.asked = [&recorder](bool redo) { recorder->undo_asked(redo); };
+    sdl_front::undo_keys undo_keys(win.handle(), undo);
+    host.set_undo(&undo_keys);
     log.step("machine");
     status = recovered ? session_resume(*recovered) : session_run();
     // A signal's end leaves the copy (brought up to date); every other end
@@ -207,6 +215,7 @@ int main(int argc, char** argv) {
     if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
     sound.set(false, 0);
     if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
+    host.set_undo(nullptr);
     if (sdl_front::display_gone()) sdl_front::end_without_display(status);
   }
   SDL_Quit();

@@ -62,7 +62,7 @@ void session_recorder::begin(const pc::machine_config& cfg) {
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
   std::error_code ec;
   std::string here = std::filesystem::current_path(ec).string();
-  line("version 2");
+  line("version 3");
   line("# A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".");
   line("# Replay it with qzx-replay in " + here);
   line("# as it was when the session began (the files the session read must be there).");

@@ -2,7 +2,7 @@
 // while it runs. It stands between the machine and the window's host and
 // notes, at the virtual time the PC takes it, every key event, every answer
 // of the disk's free space, every request for a recovery copy (the editor
-// does work for it), and how the run ended; with the settings of the
+// does work for it), every undo and redo, and how the run ended; with the settings of the
 // run at the top, so that qzx-replay gives the same pictures at the same
 // virtual times and writes the same files. Each line is flushed at once.
 #pragma once
@@ -30,6 +30,8 @@ class session_recorder : public pc::host_hooks {
   void attach(pc::host_hooks& window) { window_ = &window; }
   // After session_begin: the settings of the run, and its start time.
   void begin(const pc::machine_config& cfg);
+  // Ctrl+Z (redo false) or Ctrl+Y reached the editor now.
+  void undo_asked(bool redo) { timed(redo ? "redo" : "undo"); }
   // After session_run: how the editor ended, when the window did not end it.
   void finish(int status);
 

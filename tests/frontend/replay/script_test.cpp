@@ -112,7 +112,7 @@ TEST(ReplayScript, BadLinesAreRefusedNamingTheLine) {
       {"dump   # no name", "line 1"},
       {"wait 1\n\n# fine\nbogus\nwait 2", "line 4"},
       // Damaged or hand-edited recordings.
-      {"version 3\nat 1 press Up", "line 1"},
+      {"version 4\nat 1 press Up", "line 1"},
       {"version two", "line 1"},
       {"# made by hand\nwait 5\nversion 2", "line 3"},
       {"version 2\nat 100 press Up\nat 99.999999 press Down", "line 3"},

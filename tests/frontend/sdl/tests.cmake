@@ -70,3 +70,12 @@ foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
   set_tests_properties(window_recovery_${name} PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# Ctrl+Z, Ctrl+Y and Ctrl+Shift+Z at random depths in seeded random sessions,
+# against qzx-replay of the keys without the undone steps (real time, driven
+# with xdotool: run alone).
+add_test(NAME window_undo
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay" --script undo.py)
+set_tests_properties(window_undo PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
