@@ -8,7 +8,7 @@ namespace {
 editor_history* g_history = nullptr;  // the one the session's rests call
 }  // namespace
 
-editor_history::editor_history() : core_(sizeof(session_state)) {
+editor_history::editor_history(size_t budget_bytes) : core_(sizeof(session_state), budget_bytes) {
   g_history = this;
   session_rest_watcher = [](int16_t where) { g_history->at_rest(where); };
   want();

@@ -16,7 +16,7 @@ namespace history {
 class editor_history : undo_history::source {
  public:
   // Installs itself as the session's rest watcher (after session_begin).
-  editor_history();
+  explicit editor_history(size_t budget_bytes = undo_history::default_budget);
   ~editor_history() override;
   editor_history(const editor_history&) = delete;
   editor_history& operator=(const editor_history&) = delete;

@@ -30,9 +30,9 @@ class delta {
   size_t bytes() const { return data_.capacity() + sizeof *this; }
 
  private:
-  std::vector<uint8_t> data_;  // runs: offset, length, XOR bytes (or deflated)
-  bool deflated_ = false;
-  uint32_t plain_size_ = 0;
+  std::vector<uint8_t> data_;               // runs: offset, length, XOR bytes (or deflated)
+  [[maybe_unused]] bool deflated_ = false;  // (the browser build never deflates)
+  [[maybe_unused]] uint32_t plain_size_ = 0;
 };
 
 enum class outcome { undone, redone, nothing_to_undo, nothing_to_redo };
@@ -51,7 +51,10 @@ class undo_history {
   // into one when the main place comes back.
   static constexpr int16_t main_place = 0, nested_place = 1;
 
-  explicit undo_history(size_t state_size, size_t budget_bytes = 16u << 20);
+  // The steps are kept within `budget_bytes` (the oldest go first), beside
+  // three whole states.
+  explicit undo_history(size_t state_size, size_t budget_bytes = default_budget);
+  static constexpr size_t default_budget = 15u << 20;
 
   // A key event the editor took.
   void key(uint8_t code, bool extended, bool down);

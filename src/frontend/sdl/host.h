@@ -14,7 +14,7 @@
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/keys.h"
 #include "frontend/sdl/sound.h"
-#include "frontend/sdl/undo_keys.h"
+#include "frontend/sdl/undo_notice.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
 #include "platform/machine.h"
@@ -39,7 +39,7 @@ class window_host : public pc::host_hooks {
   // The recovery copy is looked after whenever the editor waits.
   void set_keeper(recovery_keeper* k);
   // Ctrl+Z and Ctrl+Y go to the undo history, never to the editor.
-  void set_undo(undo_keys* u) { undo_ = u; }
+  void set_undo(window_undo* u) { undo_ = u; }
 
  private:
   bool pump();
@@ -72,7 +72,7 @@ class window_host : public pc::host_hooks {
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
   recovery_keeper* keeper_ = nullptr;
-  undo_keys* undo_ = nullptr;
+  window_undo* undo_ = nullptr;
 };
 
 }  // namespace sdl_front

@@ -19,7 +19,7 @@
 #include "frontend/sdl/recorder.h"
 #include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
-#include "frontend/sdl/undo_keys.h"
+#include "frontend/sdl/undo_notice.h"
 #include "frontend/sdl/window.h"
 #include "frontend/sdl/x_errors.h"
 #include "platform/dos_host.h"
@@ -206,8 +206,8 @@ int main(int argc, char** argv) {
     // Ctrl+Z and Ctrl+Y: the history of this run (a recording notes them).
     history::editor_history undo;
     if (recorder) undo.asked = [&recorder](bool redo) { recorder->undo_asked(redo); };
-    sdl_front::undo_keys undo_keys(win.handle(), undo);
-    host.set_undo(&undo_keys);
+    sdl_front::window_undo window_undo(win.handle(), undo);
+    host.set_undo(&window_undo);
     log.step("machine");
     status = recovered ? session_resume(*recovered) : session_run();
     // A signal's end leaves the copy (brought up to date); every other end

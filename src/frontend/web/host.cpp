@@ -141,10 +141,19 @@ bool page_host::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
   return true;
 }
 
+void page_host::set_undo(history::editor_history* h) {
+  undo_ = h;
+  if (!h) return;
+  h->done = [](history::outcome o) {
+    const char* notice = history::notice_of(o);
+    qzx_page_notice(notice ? notice : "");
+  };
+}
+
 bool page_host::key(const char* code, bool down) {
   pc_key k = pc_key_of(code);
   if (k.code == 0) return false;
-  keys_.push_back({k, down});
+  keys_.push_back({k, down, undo_ ? undo_keys_.key(k.code, k.extended, down) : undo_keys_.pass});
   qzx_page_wake();
   return true;
 }
@@ -164,6 +173,11 @@ bool page_host::deliver_keys() {
   while (!keys_.empty()) {
     key_change c = keys_.front();
     keys_.pop_front();
+    if (c.undo != history::undo_keys::pass) {
+      if (keeper_) keeper_->key_seen();
+      if (c.undo != history::undo_keys::swallow) undo_->ask_now(c.undo == history::undo_keys::redo);
+      continue;
+    }
     if (!held_.change(c.key.code, c.key.extended, c.down)) continue;
     if (keeper_) keeper_->key_seen();
     pc::key_event(c.key.code, c.key.extended, c.down);  // a browser repeat is a repeated make code

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "frontend/history/editor_history.h"
+#include "frontend/history/undo_keys.h"
 #include "frontend/web/keys.h"
 #include "platform/held_keys.h"
 #include "platform/machine.h"
@@ -28,6 +30,9 @@ class page_host : public pc::host_hooks {
   void std_out(const char* data, size_t n) override;
   bool disk_changed(pc::disk_change what, const char* path, const char* to) override;
   bool disk_space(uint64_t* free_bytes, uint64_t* total_bytes) override;
+  void key_taken(uint8_t code, bool extended, bool down) override {
+    if (undo_) undo_->key_taken(code, extended, down);
+  }
 
   // From the page's event handlers, while the machine waits in pace.
   bool key(const char* code, bool down);  // true when the PC takes the key
@@ -35,11 +40,15 @@ class page_host : public pc::host_hooks {
   const std::string& output() const { return output_; }
   // Looks after the recovery copy whenever the tab yields.
   void set_keeper(page_keeper* k) { keeper_ = k; }
+  // Ctrl+Z and Ctrl+Y go to the undo history, never to the editor; the tab's
+  // title says when there was nothing to undo or redo.
+  void set_undo(history::editor_history* h);
 
  private:
   struct key_change {
     pc_key key;
     bool down;
+    history::undo_keys::action undo;  // pass: a key for the editor
   };
   void keep_pace(pc::ns_t now, bool show);  // show: a changed picture may show
   bool deliver_keys();                      // true when there were keys (or a blur)
@@ -62,6 +71,8 @@ class page_host : public pc::host_hooks {
   std::vector<uint32_t> frame_;
   std::string output_;
   page_keeper* keeper_ = nullptr;
+  history::editor_history* undo_ = nullptr;
+  history::undo_keys undo_keys_;
 };
 
 }  // namespace web_front

@@ -57,6 +57,14 @@ mergeInto(LibraryManager.library, {
     HEAPF64[totalBytes >> 3] = space.total;
     return 1;
   },
+  // Undo or redo found nothing: the tab's title says so for two seconds
+  // ("" puts the title back).
+  qzx_page_notice: function (text) {
+    var notice = UTF8ToString(text);
+    document.title = notice ? 'QZX - ' + notice : 'QZX';
+    clearTimeout(Module.qzxNoticeTimer);
+    if (notice) Module.qzxNoticeTimer = setTimeout(function () { document.title = 'QZX'; }, 2000);
+  },
   qzx_page_wake: function () {
     if (Module.qzxWake) Module.qzxWake();
   },

@@ -12,6 +12,7 @@
 
 #include "base/state.h"
 #include "formats/formats.h"
+#include "frontend/history/editor_history.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
 #include "frontend/web/recovery.h"
@@ -54,8 +55,12 @@ int run_editor(web_front::page_host& host) {
   s.host = &host;
   session_begin(s);
   if (::chdir(work_dir) != 0) std::perror(work_dir);
+  // The tab's memory is fixed: the history gets 12 MiB of it.
+  history::editor_history undo(12u << 20);
+  host.set_undo(&undo);
   int status = recovered ? session_resume(*recovered) : session_run();
   if (status == 0 || unsaved != 1) keeper.clean_end();
+  host.set_undo(nullptr);
   host.set_keeper(nullptr);
   return status;
 }

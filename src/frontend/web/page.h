@@ -26,6 +26,9 @@ void qzx_page_wake();
 int qzx_page_store(int what, const char* path, const char* to);
 // The browser's storage estimate in bytes; 0 when there is none.
 int qzx_page_space(double* free_bytes, double* total_bytes);
+// Undo or redo found nothing to do: the page shows `text` a moment ("": it
+// did something).
+void qzx_page_notice(const char* text);
 // Returns when the page asks for the editor to start again.
 void qzx_page_wait_restart();
 }

@@ -441,7 +441,8 @@ var Module = (function () {
       ['Load: Up, Down', 'move the highlight'], ['Load: PgUp, PgDn', 'by pages (Home, End)'],
       ['Load: Enter', 'open the directory or load'], ['Load: Del', 'delete the file (asks)'],
       ['Load: Tab', 'back to the format choice'], ['Load: Esc', 'cancel']]],
-    ['The page', [['F12', 'this help'], ['Open, drop', 'put .qzx and .pcx files into C:\\QZX'],
+    ['The page', [['F12', 'this help'], ['Ctrl+Z', 'undo the last step'],
+      ['Ctrl+Y', 'redo it (Ctrl+Shift+Z too)'], ['Open, drop', 'put .qzx and .pcx files into C:\\QZX'],
       ['A file\'s name', 'download it'], ['Share', 'a link that holds the sheet'],
       ['Closing the tab', 'asks first when work is unsaved']]],
   ];

@@ -56,14 +56,15 @@ TEST(EditorUndo, TakesBackStepsOfTheMainScreenTheSheetEditorAndDialogs) {
       {"a new step drops the redo", tap("Right") + tap("B") + undo + tap("Down") + redo + redo,
        tap("Right") + tap("Down")},
       {"nothing to undo", undo + undo + tap("Right") + redo, tap("Right")},
-      {"a dialog accepted with Enter", tap("Right") + tap("K") + tap("Right") + tap("Right") +
-                                           tap("Enter") + undo,
+      {"a dialog accepted with Enter",
+       tap("Right") + tap("K") + tap("Right") + tap("Right") + tap("Enter") + undo, tap("Right")},
+      {"the sheet editor's visit",
+       tap("Right") + tap("P") + tap("Right") + tap("Space") + tap("Down") + tap("T") + tap("Esc") +
+           undo,
        tap("Right")},
-      {"the sheet editor's visit", tap("Right") + tap("P") + tap("Right") + tap("Space") +
-                                       tap("Down") + tap("T") + tap("Esc") + undo,
-       tap("Right")},
-      {"steps in the sheet editor", tap("P") + tap("Right") + tap("Space") + tap("Down") +
-                                        tap("Right") + undo + undo + tap("Esc"),
+      {"steps in the sheet editor",
+       tap("P") + tap("Right") + tap("Space") + tap("Down") + tap("Right") + undo + undo +
+           tap("Esc"),
        tap("P") + tap("Right") + tap("Space") + tap("Esc")},
       {"not past the sheet editor's entry",
        tap("Right") + tap("P") + tap("Space") + undo + undo + undo + tap("Esc"),
@@ -121,7 +122,8 @@ TEST(EditorUndo, RandomSessionsEqualTheirKeysWithoutTheUndoneSteps) {
 TEST(EditorUndo, AThousandUndosOfALongSessionGiveTheFirstState) {
   harness::temp_dir dir;
   std::string session, undos;
-  for (int i = 0; i < 1000; i++) session += "tap " + std::string(i % 3 ? "Right" : "Down") + " 30\n";
+  for (int i = 0; i < 1000; i++)
+    session += "tap " + std::string(i % 3 ? "Right" : "Down") + " 30\n";
   for (int i = 0; i < 1000; i++) undos += "undo\n";
   auto first = end_state(past_title + "wait 500\n");
   auto back = end_state("version 3\n" + past_title + session + "wait 100\n" + undos + "wait 500\n");

@@ -30,3 +30,11 @@ endif()
 if(TARGET test_frontend_web)
   target_sources(test_frontend_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
 endif()
+
+# Undo and redo keys in the tab against qzx-replay of the moves they leave.
+if(TARGET web)
+  add_test(NAME web_undo
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_undo.py "${QZX_WEB_DIR}"
+                   "${CMAKE_BINARY_DIR}/qzx-replay")
+  set_tests_properties(web_undo PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()
