@@ -2,7 +2,8 @@
 # performance table of README.md (bench/run.sh) and runs qzx-bench.
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
-  add_executable(qzx-bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/replay_bench.cpp)
+  add_executable(qzx-bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/replay_bench.cpp
+                 ${CMAKE_SOURCE_DIR}/bench/undo_bench.cpp)
   target_link_libraries(qzx-bench PRIVATE qzx_replay_lib benchmark::benchmark)
   set(qzx_bench_program COMMAND $<TARGET_FILE:qzx-bench>)
   set(qzx_bench_depends qzx-bench)

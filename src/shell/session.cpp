@@ -1,6 +1,7 @@
 // The editor's lifecycle as the front ends and tests see it.
 #include "shell/session.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -23,6 +24,10 @@ session_state* copy_into = nullptr;  // the copy asked for
 bool copy_done = false;
 const session_state* resume_from = nullptr;
 bool rest_watch_wanted = false;
+// The palette a rest watcher put back: traceless work restores the DAC (and
+// the picture's change flag) as it found them, so it is written after.
+uint8_t put_dac[768];
+bool dac_put = false;
 
 void take(session_state* s, int16_t where) {
   pc::read_display(s->display);
@@ -44,6 +49,8 @@ void take_wanted(int16_t where, void (*clean)()) {
   if (watch) session_rest_watcher(where);
   if (clean) clean();
   pc::end_traceless();
+  if (dac_put) pc::write_dac(put_dac);  // without cost; the picture shows as changed
+  dac_put = false;
 }
 
 void put_back() {
@@ -120,7 +127,8 @@ void session_copy_now(session_state* into, int16_t where) { take(into, where); }
 
 void session_put_now(const session_state& s) {
   pc::write_display(s.display);
-  pc::write_dac(s.dac);
+  std::memcpy(put_dac, s.dac, sizeof put_dac);
+  dac_put = true;
   put_settings(&s.settings);
 }
 

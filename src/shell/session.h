@@ -57,7 +57,8 @@ bool session_copy_taken();
 // running (the end of a scripted run).
 void session_copy_now(session_state* into, int16_t where);
 // Puts a state taken at the rest the editor is at back (an undo): pages,
-// palette and settings, nothing settled. Only from a rest watcher.
+// palette and settings, nothing settled. Only from a rest watcher (the
+// palette goes in as the watcher's traceless work ends).
 void session_put_now(const session_state& s);
 // A watcher of the editor's rests (a front end's undo history): once asked
 // for (session_want_rest), the next rest calls it, inside the copy's

@@ -239,6 +239,11 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
     if (!undo && (a.what == action::undo || a.what == action::redo))
       undo = std::make_unique<history::editor_history>();
   host.undo = undo.get();
+  // An undo or a redo brings the time-lapse's frames back as a key does.
+  if (undo)
+    undo->asked = [&host](bool) {
+      for (frame_sampler* f : host.samplers) f->key_taken(pc::now());
+    };
   pc::ns_t start = pc::now();
   schedule(s, start, true, undo.get());
   for (auto& sampler : samplers) sampler->start(start);

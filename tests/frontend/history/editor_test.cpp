@@ -3,7 +3,9 @@
 // steps they took back (pages, palette and settings).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
@@ -58,6 +60,7 @@ TEST(EditorUndo, TakesBackStepsOfTheMainScreenTheSheetEditorAndDialogs) {
       {"nothing to undo", undo + undo + tap("Right") + redo, tap("Right")},
       {"a dialog accepted with Enter",
        tap("Right") + tap("K") + tap("Right") + tap("Right") + tap("Enter") + undo, tap("Right")},
+      {"a palette change", tap("R") + tap("Right") + tap("Right") + tap("Enter") + undo, ""},
       {"the sheet editor's visit",
        tap("Right") + tap("P") + tap("Right") + tap("Space") + tap("Down") + tap("T") + tap("Esc") +
            undo,
@@ -128,6 +131,26 @@ TEST(EditorUndo, AThousandUndosOfALongSessionGiveTheFirstState) {
   auto first = end_state(past_title + "wait 500\n");
   auto back = end_state("version 3\n" + past_title + session + "wait 100\n" + undos + "wait 500\n");
   EXPECT_TRUE(same_state(*first, *back));
+}
+
+// The time-lapse's frames show the steps taken back, even long after the
+// last key.
+TEST(EditorUndo, TheFramesShowTheUndoneSteps) {
+  harness::temp_dir dir;
+  replay::options opt;
+  opt.frames.shots_dir = "shots";
+  opt.frames.shots_every_ms = 100;
+  EXPECT_EQ(harness::run("version 3\n" + past_title + tap("Right") + tap("Down") +
+                             "wait 3000\nundo\nwait 3000\nundo\nwait 500\n",
+                         opt),
+            124);
+  std::vector<std::string> frames;
+  for (const auto& f : std::filesystem::directory_iterator("shots"))
+    frames.push_back(f.path().string());
+  std::sort(frames.begin(), frames.end());
+  ASSERT_EQ(frames.size(), 5u);  // the start, two moves, two undos
+  EXPECT_EQ(harness::read_file(frames[3]), harness::read_file(frames[1]));
+  EXPECT_EQ(harness::read_file(frames[4]), harness::read_file(frames[0]));
 }
 
 TEST(EditorUndo, TheScriptLanguageNeedsVersionThree) {
