@@ -79,8 +79,8 @@ void undo_steps(benchmark::State& state) {
       h.ask(false);
       auto t0 = std::chrono::steady_clock::now();
       h.rest(0, src);
-      ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
-                       .count());
+      ms.push_back(
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
     }
   }
   std::sort(ms.begin(), ms.end());

@@ -19,7 +19,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from probe import Probe, now_ms, settled_image, status_field  # noqa: E402
+from probe import Probe, changed_box, now_ms, settled_image, status_field  # noqa: E402
 
 
 def combo(p, key):
@@ -27,6 +27,35 @@ def combo(p, key):
     p.key(key, True)
     p.key(key, False)
     p.key("Control_L", False)
+
+
+def measure(p, win, presses, out):
+    """Ctrl+Z and Ctrl+Y in turn: ms from the key to the picture changing."""
+    # Polled where the undo changes the picture (a whole window's
+    # image takes longer to fetch than the change takes to show).
+    g = win.get_geometry()
+    before = settled_image(p, win)
+    combo(p, "z")
+    box = changed_box(before, settled_image(p, win), g.width, g.height)
+    combo(p, "y")
+    time.sleep(0.3)
+    lat = {"undo": [], "redo": []}
+    for i in range(presses):
+        kind = "undo" if i % 2 == 0 else "redo"
+        ref = p.image(win, box)
+        time.sleep(0.05 + (i % 7) * 0.013)
+        t = now_ms()
+        combo(p, "z" if kind == "undo" else "y")
+        while now_ms() - t < 1000:
+            if p.image(win, box) != ref:
+                lat[kind].append(now_ms() - t)
+                break
+        time.sleep(0.2)
+    for kind, values in lat.items():
+        if values:
+            out[f"{kind}_ms"] = {"min": round(min(values), 2),
+                                 "median": round(statistics.median(values), 2),
+                                 "max": round(max(values), 2), "n": len(values)}
 
 
 def main():
@@ -57,28 +86,13 @@ def main():
                 time.sleep(0.012)
             settled_image(p, win)
             out["rss_after_1000_steps_kib"] = status_field(proc.pid, "VmRSS")
-            lat = {"undo": [], "redo": []}
-            for i in range(presses):
-                kind = "undo" if i % 2 == 0 else "redo"
-                ref = p.image(win)
-                time.sleep(0.05 + (i % 7) * 0.013)
-                t = now_ms()
-                combo(p, "z" if kind == "undo" else "y")
-                while now_ms() - t < 1000:
-                    if p.image(win) != ref:
-                        lat[kind].append(now_ms() - t)
-                        break
-                time.sleep(0.2)
-            for kind, values in lat.items():
-                if values:
-                    out[f"{kind}_ms"] = {"min": round(min(values), 2),
-                                         "median": round(statistics.median(values), 2),
-                                         "max": round(max(values), 2), "n": len(values)}
+            measure(p, win, presses, out)
             for _ in range(1000):
                 combo(p, "z")
                 time.sleep(0.004)
             time.sleep(1.0)
             out["back_to_the_first_picture"] = settled_image(p, win) == first
+
         finally:
             proc.kill()
             proc.wait()

@@ -19,4 +19,12 @@ extern void (*copy_taker)(int16_t where, void (*clean)());
 // trace in the run: no virtual time passes.
 void take_copy(int16_t where, void (*clean)() = nullptr);
 
-void rest_reset();  // no copy wanted
+// The pause that ends a pass right after its rest (the key speed's pause on
+// the main screen, the sheet editor's pass delay): the editor's state stays
+// the rest's while `pause` runs, so a front end may do its rest work then
+// (an undo shows at once). `clean` as for take_copy.
+void rest_pause(int16_t where, void (*clean)(), void (*pause)());
+extern int16_t paused_at;  // the rest of the pause running; -1: none
+extern void (*paused_clean)();
+
+void rest_reset();  // no copy wanted, no pause

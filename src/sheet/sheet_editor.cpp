@@ -239,7 +239,7 @@ void sheet_editor() {
     blink();
     // The copy holds the sheet as it is without the cursor and the marks.
     if (copy_wanted) take_copy(rest_sheet, toggle_overlays);
-    pass_wait(20001);
+    rest_pause(rest_sheet, toggle_overlays, [] { pass_wait(20001); });
   }
   leave();
 }

@@ -127,7 +127,7 @@ void main_loop() {
       show_file_name();
     }
     if (copy_wanted) take_copy(rest_main);
-    if (left_shift_up() == 0) repeat_pause();
+    if (left_shift_up() == 0) rest_pause(rest_main, nullptr, repeat_pause);
   }
   erase_cursor_mark();
   erase_table_mark();

@@ -35,10 +35,7 @@ void take(session_state* s, int16_t where) {
   read_settings(&s->settings, where);
 }
 
-void take_wanted(int16_t where, void (*clean)()) {
-  bool watch = rest_watch_wanted && session_rest_watcher;
-  rest_watch_wanted = false;
-  if (!copy_into && !watch) return;
+void at_rest(int16_t where, void (*clean)(), bool watch) {
   pc::begin_traceless();
   if (clean) clean();
   if (copy_into) {
@@ -51,6 +48,12 @@ void take_wanted(int16_t where, void (*clean)()) {
   pc::end_traceless();
   if (dac_put) pc::write_dac(put_dac);  // without cost; the picture shows as changed
   dac_put = false;
+}
+
+void take_wanted(int16_t where, void (*clean)()) {
+  bool watch = rest_watch_wanted && session_rest_watcher;
+  rest_watch_wanted = false;
+  if (copy_into || watch) at_rest(where, clean, watch);
 }
 
 void put_back() {
@@ -71,6 +74,7 @@ int run(int (*entry)()) {
   copy_into = nullptr;
   copy_wanted = 0;
   rest_watch_wanted = false;
+  paused_at = -1;
   return status;
 }
 
@@ -133,6 +137,16 @@ void session_put_now(const session_state& s) {
 }
 
 void (*session_rest_watcher)(int16_t where) = nullptr;
+
+bool session_rest_now() {
+  if (paused_at < 0 || !session_rest_watcher) return false;
+  // The recovery copy keeps to the rests themselves.
+  session_state* copy = copy_into;
+  copy_into = nullptr;
+  at_rest(paused_at, paused_clean, true);
+  copy_into = copy;
+  return true;
+}
 
 void session_want_rest() {
   rest_watch_wanted = true;

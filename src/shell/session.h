@@ -67,6 +67,9 @@ void session_put_now(const session_state& s);
 // again from inside the call, it is called at the rest after.
 extern void (*session_rest_watcher)(int16_t where);
 void session_want_rest();
+// When the editor is in the pause right after a rest (its state the rest's),
+// calls the watcher at once, as the rest would have, and returns true.
+bool session_rest_now();
 // session_run from a copy: the editor on its main screen with the copy's
 // pages, palette and settings (a copy taken in the sheet editor comes back as
 // leaving it would leave them).

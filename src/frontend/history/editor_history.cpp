@@ -32,7 +32,8 @@ void editor_history::key_taken(uint8_t code, bool extended, bool down) {
 void editor_history::ask_now(bool redo) {
   core_.ask(redo);
   if (asked) asked(redo);
-  want();
+  // In the pause after a rest it is done at once; else at the next rest.
+  if (!session_rest_now()) want();
 }
 
 void editor_history::ask_soon(bool redo) {

@@ -19,11 +19,12 @@ constexpr uint8_t key_a = 0x1E, key_b = 0x30, key_shift = 0x2A;
 // The editor's state as the history sees it; `written` counts the undos
 // and redos put back.
 struct fake_editor : undo_history::source {
-  std::vector<uint8_t> state = std::vector<uint8_t>(size, 0);
+  std::vector<uint8_t> state;
   int written = 0;
-  void read(int16_t, uint8_t* into) override { std::memcpy(into, state.data(), size); }
+  explicit fake_editor(size_t n = size) : state(n, 0) {}
+  void read(int16_t, uint8_t* into) override { std::memcpy(into, state.data(), state.size()); }
   void write(const uint8_t* from) override {
-    std::memcpy(state.data(), from, size);
+    std::memcpy(state.data(), from, state.size());
     written++;
   }
 };
@@ -163,11 +164,7 @@ TEST(UndoHistory, TheNestedPlaceHasItsStepsAndIsOneStepAfterwards) {
 
 TEST(UndoHistory, AThousandStepsBackWithinTheBudget) {
   constexpr size_t big = 300'000;  // about the editor's state
-  struct big_editor : undo_history::source {
-    std::vector<uint8_t> state = std::vector<uint8_t>(big, 0);
-    void read(int16_t, uint8_t* into) override { std::memcpy(into, state.data(), big); }
-    void write(const uint8_t* from) override { std::memcpy(state.data(), from, big); }
-  } ed;
+  fake_editor ed(big);
   undo_history h(big, 15u << 20);
   h.rest(0, ed);
   std::mt19937 rng(7);
@@ -191,11 +188,7 @@ TEST(UndoHistory, AThousandStepsBackWithinTheBudget) {
 
 TEST(UndoHistory, TheOldestStepsGoWhenTheBudgetIsFull) {
   constexpr size_t big = 100'000;
-  struct big_editor : undo_history::source {
-    std::vector<uint8_t> state = std::vector<uint8_t>(big, 0);
-    void read(int16_t, uint8_t* into) override { std::memcpy(into, state.data(), big); }
-    void write(const uint8_t* from) override { std::memcpy(state.data(), from, big); }
-  } ed;
+  fake_editor ed(big);
   undo_history h(big, 1u << 20);
   h.rest(0, ed);
   std::mt19937 rng(3);

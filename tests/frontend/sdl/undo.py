@@ -22,6 +22,9 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 from window_work import find_window, xdotool  # noqa: E402
 
+sys.path.insert(0, here)
+from record import fnv  # noqa: E402
+
 # xdotool's names and the script's names of keys that always change the state
 # (once a press: B toggles the grid on every pass while held).
 KEYS = [("Left", "GreyLeft"), ("Right", "GreyRight"), ("Up", "GreyUp"), ("Down", "GreyDown")]
@@ -73,14 +76,6 @@ def session(qzx, seed, work, record, frames):
             proc.wait()
 
 
-def fnv(data):
-    """The window's frame hash: FNV-1a over the 0xRRGGBB pixels."""
-    h = 1469598103934665603
-    for i in range(0, len(data), 3):
-        h = ((h ^ (data[i] << 16 | data[i + 1] << 8 | data[i + 2])) * 1099511628211) & (2**64 - 1)
-    return h
-
-
 def main():
     from PIL import Image
 
@@ -113,7 +108,7 @@ def main():
             if got.returncode != 143 or got.stderr:
                 fail(f"the replay ended with {got.returncode}: {got.stderr.strip()}")
             if not os.path.exists(shot) or \
-                    fnv(Image.open(shot).convert("RGB").tobytes()) != int(last[1], 16):
+                    fnv(Image.open(shot).convert("RGB")) != int(last[1], 16):
                 fail("the window's last picture differs from the replay's")
             # The same keys without the undone steps.
             plain = ["wait 3000"] + [f"tap {k}\nwait 100" for k in kept]
