@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/machine.h"
+
 namespace recovery {
 
 namespace {
@@ -150,13 +152,13 @@ std::vector<uint8_t> state_bytes(const session_state& s) {
 }
 
 std::vector<uint32_t> screen_picture(const session_state& s) {
-  auto eight = [](uint8_t v) { return uint32_t(v << 2 | v >> 4); };
   std::vector<uint32_t> rgb(320 * 200);
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++) {
       uint8_t c = s.display[80 * y + x / 4][x & 3];
       const uint8_t* e = s.dac + 3 * c;
-      rgb[size_t(y) * 320 + size_t(x)] = eight(e[0]) << 16 | eight(e[1]) << 8 | eight(e[2]);
+      rgb[size_t(y) * 320 + size_t(x)] =
+          pc::eight_bit(e[0]) << 16 | pc::eight_bit(e[1]) << 8 | pc::eight_bit(e[2]);
     }
   return rgb;
 }

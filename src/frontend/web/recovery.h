@@ -30,8 +30,9 @@ class page_keeper {
  public:
   page_keeper();
   // When the tab yields to the browser, and when it comes back with no key
-  // (a copy is asked for then, or after 2 s of keys, so it never delays the
-  // picture of a key).
+  // (a copy is asked for then, at most every quiet_interval, or every
+  // busy_interval while keys keep coming, so it never delays the picture of a
+  // key).
   void idle();
   void quiet();
   // A key went to the editor: only keys change its state, and copies are

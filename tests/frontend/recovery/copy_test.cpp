@@ -149,6 +149,21 @@ TEST(RecoveryFile, RoundTrip) {
   EXPECT_TRUE(same_state(*out, sample_state()));
 }
 
+// The question shows the copy's work in the screen's own colours: all 256
+// colours on the page, every 6-bit level in each channel, as the scan-out
+// turns them into 8 bits.
+TEST(RecoveryFile, PictureHasTheScreensColours) {
+  harness::temp_dir dir;
+  std::unique_ptr<session_state> s = copy_at_end("wait 4000\ntap Right\ntap Space\n", rest_main);
+  for (int i = 0; i < 768; i++) s->dac[i] = uint8_t((i / 3 + 21 * (i % 3)) % 64);
+  for (int i = 0; i < 320 * 200; i++) s->display[i / 4][i % 4] = uint8_t(i);  // every colour
+  pc::write_display(s->display);
+  pc::write_dac(s->dac);
+  std::vector<uint32_t> screen(320 * 200);
+  pc::scan_out(screen.data());
+  EXPECT_EQ(recovery::screen_picture(*s), screen);
+}
+
 // Offsets in the file: magic 8, version 2, then parts of tag 4, length 4,
 // body, checksum 8: heading (12), pages (262144), palette (768), settings.
 constexpr size_t heading_at = 10, pages_at = heading_at + 28, palette_at = pages_at + 262160,
