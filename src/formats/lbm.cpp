@@ -69,9 +69,9 @@ void pack(const uint8_t* row, size_t n, Bytes& out) {
     }
     // Literals up to the next run of three.
     size_t lit = 0;
-    while (lit < 128 && x + lit < n &&
-           !(x + lit + 2 < n && row[x + lit] == row[x + lit + 1] &&
-             row[x + lit] == row[x + lit + 2]))
+    while (
+        lit < 128 && x + lit < n &&
+        !(x + lit + 2 < n && row[x + lit] == row[x + lit + 1] && row[x + lit] == row[x + lit + 2]))
       lit++;
     out.push_back(uint8_t(lit - 1));
     out.insert(out.end(), row + x, row + x + lit);
@@ -221,10 +221,10 @@ Bytes write_lbm(const Picture& p, const std::vector<CycleRange>& cycles, bool pl
   Bytes bmhd;
   put16(bmhd, unsigned(p.width));
   put16(bmhd, unsigned(p.height));
-  put32(bmhd, 0);  // x, y
+  put32(bmhd, 0);                                    // x, y
   for (uint8_t v : {8, 0, 1, 0}) bmhd.push_back(v);  // planes, no mask, ByteRun1, pad
-  put16(bmhd, 0);                                   // transparent colour
-  bmhd.push_back(5);                                // the aspect of 320x200 on a 4:3 screen
+  put16(bmhd, 0);                                    // transparent colour
+  bmhd.push_back(5);                                 // the aspect of 320x200 on a 4:3 screen
   bmhd.push_back(6);
   put16(bmhd, unsigned(std::max(p.width, sheet_width)));
   put16(bmhd, unsigned(std::max(p.height, sheet_height)));
