@@ -48,13 +48,6 @@ class script_host : public tone_recorder {
   history::editor_history* undo = nullptr;  // when the script undoes
 };
 
-std::string ms_text(pc::ns_t t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%llu.%06llu", static_cast<unsigned long long>(t / 1'000'000),
-                static_cast<unsigned long long>(t % 1'000'000));
-  return buf;
-}
-
 bool is_dos_path(const std::string& p) {
   return p.size() >= 3 && std::isalpha(uint8_t(p[0])) && p[1] == ':' &&
          (p[2] == '\\' || p[2] == '/');
@@ -98,16 +91,10 @@ bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* h
   s.machine.typematic_rate_ms = sc.typematic_rate_ms;
   s.host = host;
   (is_dos_path(dir) ? s.font_dir : s.font_dir_host) = dir.c_str();
-  switch (session_begin(s)) {
-    case session_ready:
-      return true;
-    case session_font_dir_unnamed:
-      *error = "font directory " + dir + " has no DOS name";
-      return false;
-    default:
-      *error = "font directory " + dir + " is longer than 127 characters";
-      return false;
-  }
+  int status = session_begin(s);
+  if (status == session_ready) return true;
+  *error = "font directory " + dir + " " + session_why(status);
+  return false;
 }
 
 // A file named in the script, fixed against the current directory of the
@@ -249,7 +236,7 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
   for (auto& sampler : samplers) sampler->start(start);
   int status = session_run();
   pc::ns_t ended = pc::now() - start;
-  message = compare_ending(s.ended, status, ended);
+  message = s.cut.empty() ? compare_ending(s.ended, status, ended) : s.cut;
   for (auto& sampler : samplers)
     if (!sampler->finish()) {
       if (error) *error = sampler->error();

@@ -31,7 +31,7 @@ class session_recorder : public pc::host_hooks {
   // After session_begin: the settings of the run, and its start time.
   void begin(const pc::machine_config& cfg);
   // Ctrl+Z (redo false) or Ctrl+Y reached the editor now.
-  void undo_asked(bool redo) { timed(redo ? "redo" : "undo"); }
+  void undo_asked(bool redo);
   // After session_run: how the editor ended, when the window did not end it.
   void finish(int status);
 

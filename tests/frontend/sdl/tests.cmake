@@ -2,7 +2,7 @@
 # sanitizer build each run is leak-checked like every test (tests/lsan.supp).
 foreach(mode alt-x no-display close-main close-main-unsaved close-sheet close-sheet-unsaved
              close-dialog close-dialog-unsaved signal-TERM signal-INT term-saving early-key
-             quit-burst)
+             quit-burst long-path)
   add_test(NAME window_${mode}
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx" ${mode})
   set_tests_properties(window_${mode} PROPERTIES
@@ -60,8 +60,9 @@ if(X11_FOUND)
 endif()
 
 # Unsaved work kept across the end of the process: kill -9 after seeded random
-# sessions, signals, a clean quit, two windows, declining, damaged copies.
-foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
+# sessions, signals, a clean quit, two windows, declining, damaged copies,
+# a FIFO among them and a copy that cannot be written.
+foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged stuck)
   string(REPLACE ":" ";" args ${case})
   string(REPLACE ":" "_" name ${case})
   add_test(NAME window_recovery_${name}
