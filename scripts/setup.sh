@@ -4,7 +4,9 @@
 # editor needs. With --test: also the test tools (GoogleTest, the browser,
 # the oracles, the checkers). With --windows: also what scripts/windows.sh
 # needs to cross-build for Windows (mingw-w64, apt-get source's unpacker,
-# zip) and wine64 to test the result; --test --windows gives both.
+# zip) and wine64 to test the result; --test --windows gives both. With
+# --dos: what scripts/dos.sh needs to build the DOS programs (clang, GNU
+# binutils, nasm, zip) and DOSBox to run them.
 set -euo pipefail
 
 packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev)
@@ -14,11 +16,13 @@ test_packages=(libgtest-dev libbenchmark-dev
   lintian appstream desktop-file-utils nasm xfonts-utils kbd tiled)
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev patch xz-utils make zip
   wine64 xvfb xdotool)
+dos_packages=(clang binutils nasm zip dosbox)
 for arg in "$@"; do
   case "$arg" in
     --test) packages+=("${test_packages[@]}") ;;
     --windows) packages+=("${windows_packages[@]}") ;;
-    *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;
+    --dos) packages+=("${dos_packages[@]}") ;;
+    *) echo "usage: setup.sh [--test] [--windows] [--dos]" >&2; exit 2 ;;
   esac
 done
 
