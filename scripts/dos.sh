@@ -5,7 +5,16 @@
 # loader (src/dos/stub.asm) followed by a flat 32-bit image. The interface
 # files and the field-measuring tool come from the native build (BUILD_DIR,
 # default build/release), which is built first when it lacks them.
+#   dos.sh [--tests]
+# --tests also builds the start-up's test programs (tests/dos/) into
+# build/dos/tests/: PROBE.EXE and RMPROBE.COM.
 set -euo pipefail
+tests=0
+case "${1:-}" in
+  --tests) tests=1 ;;
+  "") ;;
+  *) echo "usage: dos.sh [--tests]" >&2; exit 2 ;;
+esac
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 out="${DOS_DIR:-$root/build/dos}"
 native="${BUILD_DIR:-$root/build/release}"
@@ -21,9 +30,10 @@ say() { echo "dos.sh: $*"; }
 if [ ! -f "$native/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$native" -j"$jobs" --target interface_files find_field >/dev/null
+[ -n "${QZX_DOS_NATIVE_READY:-}" ] ||
+  cmake --build "$native" -j"$jobs" --target interface_files find_field >/dev/null
 
-mkdir -p "$obj/qzx" "$obj/qzxini" "$out/generated"
+mkdir -p "$obj/qzx" "$obj/qzxini" "$obj/probe" "$out/generated"
 export CXXFLAGS_DOS="--target=i386-unknown-none-elf -march=i386 -std=c++20 -Os -ffreestanding
   -fno-exceptions -fno-rtti -fno-threadsafe-statics -fno-pic -fno-asynchronous-unwind-tables
   -fno-stack-protector -nostdinc++ -nostdlibinc -isystem $root/src/dos/include -I$root/src
@@ -49,6 +59,7 @@ compile() {
 # Links objects/$1/*.o with the start-up into $2 (QZX.EXE, QZXINI.EXE).
 link() {
   local dir="$obj/$1" exe="$out/$2"
+  mkdir -p "$(dirname "$exe")"
   nasm -f elf32 "$root/src/dos/crt0.asm" -o "$obj/$1-crt0.o"
   ld -m elf_i386 -T "$root/src/dos/image.ld" -z noexecstack --no-warn-rwx-segments \
     -o "$obj/$1.elf" "$obj/$1-crt0.o" "$dir"/*.o
@@ -71,3 +82,9 @@ echo "src/dos/runtime.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/qzxini.
   compile qzxini -I"$out/generated"
 link qzxini QZXINI.EXE
 cp "$native/fonts/QZX31.FNT" "$native/fonts/QZX31TIT.FNT" "$out/"
+
+if [ "$tests" = 1 ]; then
+  echo "$platform tests/dos/probe.cpp" | compile probe
+  link probe tests/PROBE.EXE
+  nasm -f bin "$root/tests/dos/rmprobe.asm" -o "$out/tests/RMPROBE.COM"
+fi

@@ -85,8 +85,7 @@ static uint16_t pit_count() {
 // One pass of a counted busy-wait lasts 2 us, as on the emulated PC: 4.7727
 // counts of the timer.
 void delay_loop(uint32_t iterations) {
-  const uint32_t target =
-      iterations / 10000 * 47727 + (iterations % 10000) * 47727 / 10000;
+  const uint32_t target = iterations / 10000 * 47727 + (iterations % 10000) * 47727 / 10000;
   uint32_t passed = 0;
   uint16_t last = pit_count();
   while (passed < target) {

@@ -120,7 +120,8 @@ int snprintf(char* out, size_t size, const char* format, ...) {
     while (*f == 'l') f++;
     if (*f == 's' || *f == 'c') {
       char one[2] = {0, 0};
-      const char* s = *f == 's' ? va_arg(args, const char*) : (one[0] = char(va_arg(args, int)), one);
+      const char* s =
+          *f == 's' ? va_arg(args, const char*) : (one[0] = char(va_arg(args, int)), one);
       size_t len = precision >= 0 ? strnlen(s, size_t(precision)) : strlen(s);
       for (size_t i = len; int(i) < width; i++) put(' ');
       for (size_t i = 0; i < len; i++) put(s[i]);
