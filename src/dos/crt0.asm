@@ -15,7 +15,7 @@ R_SIZE      equ 36
 
 extern cmain
 extern __bss_start, __bss_end, __init_array_start, __init_array_end
-global _start, rm_int, rm_int_irq, loader, irq_handlers, loader_exit
+global _start, rm_int, loader, irq_handlers, loader_exit
 
 section .text.start progbits alloc exec
 _start:
@@ -63,9 +63,10 @@ loader_exit:
 
 section .text
 ; void rm_int(rm_regs* r): the real-mode INT r->intno with r's registers.
-; The keyboard's IRQ 1 stays masked meanwhile, so that a key pressed during
-; the call waits for the protected-mode handler instead of reaching the
-; BIOS's alone.
+; The keyboard's IRQ 1 stays masked meanwhile (the loader enables interrupts
+; in real mode), so that a key pressed during any call, a reflected timer
+; tick's included, waits for the protected-mode handler instead of reaching
+; the BIOS's alone.
 rm_int:
     push ebp
     push ebx
@@ -150,7 +151,7 @@ isr_common:
     mov  eax, [esp + 32]
     mov  [irq_regs + R_INTNO], ax
     push irq_regs
-    call rm_int_irq
+    call rm_int
     add  esp, 4
 .done:
     mov  eax, [esp + 32]                      ; exception vectors with an error code
@@ -179,25 +180,6 @@ isr_common:
     mov  [ebx + INFO_EXCEIP], eax
     push dword 0xFF
     call loader_exit
-
-; The reflection of an IRQ: as rm_int, with the interrupt controller's masks
-; left alone (the handler's own IRQ is in service meanwhile).
-rm_int_irq:
-    push ebp
-    push ebx
-    push esi
-    push edi
-    pushfd
-    cli
-    mov  edi, [esp + 24]
-    mov  eax, [loader]
-    call far [eax + INFO_CALL]
-    popfd
-    pop  edi
-    pop  esi
-    pop  ebx
-    pop  ebp
-    ret
 
 section .rodata
 align 4

@@ -69,7 +69,7 @@ template <int irq>
 void reflect() {
   rm_regs r{};
   r.intno = uint16_t(8 + irq);
-  rm_int_irq(&r);
+  rm_int(&r);
 }
 constexpr pc::isr_t reflectors[8] = {reflect<0>, reflect<1>, reflect<2>, reflect<3>,
                                      reflect<4>, reflect<5>, reflect<6>, reflect<7>};

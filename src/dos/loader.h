@@ -27,8 +27,6 @@ struct __attribute__((packed)) loader_info {
 extern "C" {
 // The real-mode INT r->intno with r's registers; IRQ 1 is held back meanwhile.
 void rm_int(rm_regs* r);
-// The same for reflecting an IRQ to its real-mode handler.
-void rm_int_irq(rm_regs* r);
 extern loader_info* loader;
 // Protected-mode handlers of IRQ 0-15; null: the real-mode handler runs.
 extern void (*irq_handlers[16])();

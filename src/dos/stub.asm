@@ -34,6 +34,24 @@ R_ES  equ 30
 R_FLAGS equ 32
 R_INTNO equ 34
 
+; From 16-bit protected mode to real mode, on the loader's stack with the
+; real-mode interrupt table.
+%macro to_real_mode 0
+    mov  eax, cr0
+    and  al, 0xFE
+    mov  cr0, eax
+    push word [stub_seg]
+    push word %%rm
+    retf
+%%rm:
+    mov  ax, cs
+    mov  ds, ax
+    mov  es, ax
+    mov  ss, ax
+    mov  esp, RM_STACK
+    o32 lidt [rm_idtr]
+%endmacro
+
 mz:
     db 'MZ'
     dw (stub_end - mz) % 512             ; bytes in the last page
@@ -321,19 +339,7 @@ rm_call:
     mov  gs, ax
     mov  ss, ax
     mov  esp, RM_STACK
-    mov  eax, cr0
-    and  al, 0xFE
-    mov  cr0, eax
-    push word [stub_seg]
-    push word .rm
-    retf
-.rm:
-    mov  ax, cs
-    mov  ds, ax
-    mov  es, ax
-    mov  ss, ax
-    mov  esp, RM_STACK
-    o32 lidt [rm_idtr]
+    to_real_mode
     mov  eax, [regs_lin]
     mov  bx, ax
     and  bx, 15
@@ -408,19 +414,7 @@ pm_exit:
     mov  ss, bx
     mov  esp, RM_STACK
     mov  [exit_status], al
-    mov  eax, cr0
-    and  al, 0xFE
-    mov  cr0, eax
-    push word [stub_seg]
-    push word .rm
-    retf
-.rm:
-    mov  ax, cs
-    mov  ds, ax
-    mov  es, ax
-    mov  ss, ax
-    mov  esp, RM_STACK
-    o32 lidt [rm_idtr]
+    to_real_mode
     sti
     cmp  byte [a20_port92], 0    ; A20 as we found it
     je   .a20_kept

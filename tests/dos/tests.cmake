@@ -11,4 +11,12 @@ if(NOT QZX_SANITIZE)
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/startup.sh" "${CMAKE_BINARY_DIR}/dos")
   set_tests_properties(dos_startup PROPERTIES
     FIXTURES_REQUIRED dos_programs SKIP_RETURN_CODE 77 TIMEOUT 180)
+
+  # The typical piece of work in QZX.EXE under DOSBox, keys sent through
+  # XTest, against qzx-replay's run of the same keys. Real time: it runs alone.
+  add_test(NAME dos_work
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/work.sh" "${CMAKE_BINARY_DIR}/dos"
+                   "${CMAKE_BINARY_DIR}/qzx-replay")
+  set_tests_properties(dos_work PROPERTIES
+    FIXTURES_REQUIRED dos_programs RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 240)
 endif()
