@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds QZX's DOS programs into build/dos/ (DOS_DIR): QZX.EXE, the editor
-# on the real PC (src/dos/ in place of the emulated one), QZXINI.EXE, and the
-# interface files, with Debian's clang, GNU ld and nasm. Each program is the
+# on the real PC (src/dos/ in place of the emulated one), QZXINI.EXE, the
+# interface files, and qzx-VERSION-dos.zip of them with docs/dos.md as
+# README.TXT and the licence as LICENSE.TXT (DOS line ends), with Debian's
+# clang, GNU ld and nasm. Each program is the
 # loader (src/dos/stub.asm) followed by a flat 32-bit image. The interface
 # files and the field-measuring tool come from the native build (BUILD_DIR,
 # default build/release), which is built first when it lacks them.
@@ -82,6 +84,19 @@ echo "src/dos/runtime.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/qzxini.
   compile qzxini -I"$out/generated"
 link qzxini QZXINI.EXE
 cp "$native/fonts/QZX31.FNT" "$native/fonts/QZX31TIT.FNT" "$out/"
+
+# The zip: the programs, the interface files, the README and the licence.
+version="$(sed -n 's/^set(QZX_VERSION "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
+stage="$obj/zip/QZX"
+rm -rf "$obj/zip"
+mkdir -p "$stage"
+cp "$out/QZX.EXE" "$out/QZXINI.EXE" "$out/QZX31.FNT" "$out/QZX31TIT.FNT" "$stage/"
+sed 's/$/\r/' "$root/docs/dos.md" >"$stage/README.TXT"
+sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.TXT"
+zip_name="qzx-$version-dos.zip"
+rm -f "$out/$zip_name"
+(cd "$obj/zip" && zip -q -r -X "$out/$zip_name" QZX)
+say "$out/$zip_name"
 
 if [ "$tests" = 1 ]; then
   echo "$platform tests/dos/probe.cpp" | compile probe

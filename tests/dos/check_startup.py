@@ -5,9 +5,11 @@ argument) against the programs in DOS_DIR (its second).
 usage: check_startup.py C_DIR DOS_DIR
 """
 
+import glob
 import os
 import re
 import sys
+import zipfile
 
 c, dos = sys.argv[1:3]
 failures = []
@@ -87,5 +89,22 @@ for k in (1, 2, 3, 4):
     check(f"after program {k}: text mode, vector 9, drive, directory and tick as before",
           r == rm, "; ".join(f"{n} {rm.get(n)} -> {r.get(n)}" for n in sorted(set(rm) | set(r))
                              if rm.get(n) != r.get(n)))
+
+# The zip: the programs, the interface files, README.TXT and LICENSE.TXT in
+# DOS line ends.
+zips = glob.glob(os.path.join(dos, "qzx-*-dos.zip"))
+check("one qzx-VERSION-dos.zip", len(zips) == 1, str(zips))
+if zips:
+    z = zipfile.ZipFile(zips[0])
+    names = sorted(n for n in z.namelist() if not n.endswith("/"))
+    want = ["QZX/" + n for n in ("LICENSE.TXT", "QZX.EXE", "QZX31.FNT", "QZX31TIT.FNT",
+                                 "QZXINI.EXE", "README.TXT")]
+    check("the zip holds the programs, the interface files, README.TXT and LICENSE.TXT",
+          names == want, str(names))
+    for n in ("QZX/README.TXT", "QZX/LICENSE.TXT"):
+        text = z.read(n) if n in names else b""
+        check(f"{n} has DOS line ends", text and text.count(b"\n") == text.count(b"\r\n"))
+    check("the zip's QZX.EXE is the built one", "QZX/QZX.EXE" in names
+          and z.read("QZX/QZX.EXE") == before)
 
 sys.exit(1 if failures else 0)
