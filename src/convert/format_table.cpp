@@ -269,7 +269,7 @@ const std::vector<FormatEntry>& format_table() {
       {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif,
        many_takes | takes_cycles, "pictures"},
       // Deluxe Paint's files: each reads both forms.
-      {Format::lbm, "lbm", {".lbm", ".bbm"}, "Deluxe Paint LBM (PBM)", nullptr, read_lbm,
+      {Format::lbm, "lbm", {".lbm", ".bbm"}, "Deluxe Paint LBM", nullptr, read_lbm,
        write_pbm, picture_takes | takes_cycles, "pictures"},
       {Format::ilbm, "ilbm", {".iff", ".ilbm"}, "Amiga ILBM", nullptr, read_lbm, write_ilbm,
        picture_takes | takes_cycles, "pictures"},

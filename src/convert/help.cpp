@@ -13,7 +13,7 @@ void print_formats() {
     std::string ext;
     for (const char* x : e.extensions) ext += (ext.empty() ? "" : " ") + std::string(x);
     const char* how = e.read && e.write ? "read, write" : e.read ? "read" : "write";
-    std::printf("  %-5s %-11s %-20s %-9s %s\n", e.name, ext.c_str(), e.title, e.group, how);
+    std::printf("  %-8s %-16s %-20s %-9s %s\n", e.name, ext.c_str(), e.title, e.group, how);
   }
 }
 }  // namespace
@@ -25,10 +25,9 @@ void print_help() {
       "       qzx-convert --watch [OPTIONS] --to FORMAT -d DIR INPUT...\n"
       "       qzx-convert --info FILE...\n"
       "Converts QZX sheets (.qzx, 320x200 .pcx) to and from PNG, GIF, LBM, palette\n"
-      "files, fonts, tile maps, C, NASM and raw binary, and reads Aseprite sprites. Formats come "
-      "from the file names or\n"
-      "--from/--to; '-' is standard input or output. Batch inputs may be directories\n"
-      "(their .qzx and .pcx files).\n"
+      "files, fonts, tile maps, C, NASM and raw binary, and reads Aseprite sprites.\n"
+      "Formats come from the file names or --from/--to; '-' is standard input or\n"
+      "output. Batch inputs may be directories (their .qzx and .pcx files).\n"
       "\n",
       stdout);
   print_formats();
