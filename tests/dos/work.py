@@ -3,7 +3,7 @@
 DOSBox, driven through XTest in a virtual X display (DISPLAY must be set),
 against the same steps run headless in qzx-replay: the main screen and the
 sheet after the stamps equal the replay's shots (the sheet outside its
-blinking cursor), both runs leave byte-identical .qzx and .pcx files, each
+blinking cursor; the interface files are found where QZXINI.EXE pointed), both runs leave byte-identical .qzx and .pcx files, each
 DOSBox run ends with status 0 and leaves text mode, vector 9, the drive and
 the directory as they were.
 
@@ -65,12 +65,13 @@ def bat(path, lines):
 
 
 class DosboxRun:
-    """One DOSBox session: RMPROBE.COM, QZX.EXE from C:\\WORK, its status,
-    RMPROBE.COM again."""
+    """One DOSBox session: QZXINI.EXE pointing QZX.EXE at the interface files
+    in C:\\, RMPROBE.COM, QZX.EXE from C:\\WORK, its status, RMPROBE.COM
+    again."""
 
     def __init__(self, c, home, conf, cycles):
         bat(os.path.join(c, "RUN.BAT"), [
-            "cd \\WORK", "C:\\RMPROBE.COM", "copy RMCALLS.TXT C:\\BEFORE.TXT > NUL",
+            "QZXINI.EXE C:\\ > NUL", "cd \\WORK", "C:\\RMPROBE.COM", "copy RMCALLS.TXT C:\\BEFORE.TXT > NUL",
             "del RMCALLS.TXT", "C:\\QZX.EXE",
             "if errorlevel 1 echo yes> C:\\FAILED.TXT", "C:\\RMPROBE.COM",
             "copy RMCALLS.TXT C:\\AFTER.TXT > NUL", "del RMCALLS.TXT"])
@@ -150,18 +151,14 @@ def main():
         rdir, out, c, home = (os.path.join(top, n) for n in ("replay", "out", "c", "home"))
         for d in (rdir, out, c, home, os.path.join(c, "WORK")):
             os.makedirs(d)
-        for name in ("QZX.EXE", "QZX31.FNT", "QZX31TIT.FNT", os.path.join("tests", "RMPROBE.COM")):
+        for name in ("QZX.EXE", "QZXINI.EXE", "QZX31.FNT", "QZX31TIT.FNT",
+                     os.path.join("tests", "RMPROBE.COM")):
             shutil.copy(os.path.join(dos, name), c)
         for steps in (first_steps(), scenario.second_run()):
             if run_replay(replay, steps, rdir, out) != 0:
                 sys.exit("the headless run did not end with status 0")
         want_main = six_bit(scenario.png_rgb(os.path.join(out, "main.png"))[2])
         conf = os.path.join(here, "dosbox.conf")
-        # The interface files lie in C:\, set there by QZXINI.EXE's rewrite.
-        subprocess.run([sys.executable, os.path.join(here, "set_font_dir.py"),
-                        os.path.join(c, "QZX.EXE"), os.path.join(dos, "generated",
-                                                               "qzxini_constants.h"), "C:\\"],
-                       check=True)
 
         for k, steps in enumerate((first_steps(), scenario.second_run())):
             run = DosboxRun(c, home, conf, cycles)
