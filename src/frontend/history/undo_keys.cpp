@@ -1,9 +1,14 @@
 #include "frontend/history/undo_keys.h"
 
+#include "platform/keys.h"
+
 namespace history {
 
 namespace {
-constexpr uint8_t sc_ctrl = 0x1D, sc_lshift = 0x2A, sc_rshift = 0x36, sc_z = 0x2C, sc_y = 0x15;
+// Ctrl is the same code on both sides (the right one E0-prefixed).
+constexpr uint8_t sc_ctrl = pc::key("LCtrl").code, sc_lshift = pc::key("LShift").code,
+                  sc_rshift = pc::key("RShift").code, sc_z = pc::key("Z").code,
+                  sc_y = pc::key("Y").code;
 }  // namespace
 
 undo_keys::action undo_keys::key(uint8_t code, bool extended, bool down) {

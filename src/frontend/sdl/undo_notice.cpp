@@ -14,7 +14,7 @@ window_undo::window_undo(SDL_Window* window, history::editor_history& history)
   history_.done = [this](history::outcome o) { done(o); };
 }
 
-bool window_undo::key(pc_key k, bool down) {
+bool window_undo::key(pc::pc_key k, bool down) {
   history::undo_keys::action a = keys_.key(k.code, k.extended, down);
   if (a == history::undo_keys::undo || a == history::undo_keys::redo)
     history_.ask_soon(a == history::undo_keys::redo);

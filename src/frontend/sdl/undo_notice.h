@@ -10,7 +10,7 @@
 
 #include "frontend/history/editor_history.h"
 #include "frontend/history/undo_keys.h"
-#include "frontend/sdl/keys.h"
+#include "platform/keys.h"
 
 namespace sdl_front {
 
@@ -19,7 +19,7 @@ class window_undo {
   window_undo(SDL_Window* window, history::editor_history& history);
   // Every key the window gets, before the editor: true when it is not the
   // editor's (an undo or redo key).
-  bool key(pc_key k, bool down);
+  bool key(pc::pc_key k, bool down);
   // From the host's key_taken: the keys the editor took.
   void key_taken(uint8_t code, bool extended, bool down) {
     history_.key_taken(code, extended, down);

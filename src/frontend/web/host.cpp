@@ -151,7 +151,7 @@ void page_host::set_undo(history::editor_history* h) {
 }
 
 bool page_host::key(const char* code, bool down) {
-  pc_key k = pc_key_of(code);
+  pc::pc_key k = pc::key_of_code(code);
   if (k.code == 0) return false;
   keys_.push_back({k, down, undo_ ? undo_keys_.key(k.code, k.extended, down) : undo_keys_.pass});
   qzx_page_wake();

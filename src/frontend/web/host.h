@@ -9,8 +9,8 @@
 
 #include "frontend/history/editor_history.h"
 #include "frontend/history/undo_keys.h"
-#include "frontend/web/keys.h"
 #include "platform/held_keys.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace web_front {
@@ -46,7 +46,7 @@ class page_host : public pc::host_hooks {
 
  private:
   struct key_change {
-    pc_key key;
+    pc::pc_key key;
     bool down;
     history::undo_keys::action undo;  // pass: a key for the editor
   };

@@ -26,11 +26,6 @@ if(TARGET web)
   set_tests_properties(web_recovery PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
 
-# The key table is plain C++: its test (test_frontend_web) builds it natively.
-if(TARGET test_frontend_web)
-  target_sources(test_frontend_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
-endif()
-
 # Undo and redo keys in the tab against qzx-replay of the moves they leave.
 if(TARGET web)
   add_test(NAME web_undo
