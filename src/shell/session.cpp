@@ -38,16 +38,20 @@ void take(session_state* s, int16_t where) {
 void at_rest(int16_t where, void (*clean)(), bool watch) {
   pc::begin_traceless();
   if (clean) clean();
-  if (copy_into) {
+  // The watcher first: a copy taken at the same rest holds what it put back.
+  if (watch) session_rest_watcher(where);
+  bool copied = copy_into != nullptr;
+  if (copied) {
     take(copy_into, where);
+    if (dac_put) std::memcpy(copy_into->dac, put_dac, sizeof put_dac);
     copy_into = nullptr;
     copy_done = true;
   }
-  if (watch) session_rest_watcher(where);
   if (clean) clean();
   pc::end_traceless();
   if (dac_put) pc::write_dac(put_dac);  // without cost; the picture shows as changed
   dac_put = false;
+  if (copied && session_copy_made) session_copy_made();
 }
 
 void take_wanted(int16_t where, void (*clean)()) {
@@ -124,6 +128,7 @@ void session_want_copy(session_state* into) {
 }
 
 void (*session_copy_asked)() = nullptr;
+void (*session_copy_made)() = nullptr;
 
 void session_want_copy_soon(session_state* into) {
   pc::schedule(pc::now() + 1, [into] {
