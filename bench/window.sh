@@ -17,11 +17,15 @@ rounds="${3:-5}"
 # The peers and the probe's library are installed here, not by setup.sh: the
 # build and the tests do not need them.
 # name | probe options | command
+# The sheet editor's keys are measured with the stamp blinking slowly (=
+# forty times: blink_ticks 50, so a blink seldom meets a key), its idle CPU
+# at the default blink (- forty times: blink_ticks 10, 1.8 blinks a second).
+slow="--setup p$(printf ',equal%.0s' $(seq 40)) --idle-setup $(printf 'minus,%.0s' $(seq 40))"
 subjects=(
   "qzx main screen|--start-key Return --keys Right:Left|$qzx"
   "qzx main screen, recording|--start-key Return --keys Right:Left|$qzx --record session.txt"
-  "qzx sheet editor|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx"
-  "qzx sheet editor, recording|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx --record session.txt"
+  "qzx sheet editor|--start-key Return $slow --keys Right:Left|$qzx"
+  "qzx sheet editor, recording|--start-key Return $slow --keys Right:Left|$qzx --record session.txt"
   "qzx dialog|--start-key Return --setup c --keys Right:Left|$qzx"
   "qzx with SDL renderer|--start-key Return --setup Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
   "mtPaint|--keys bracketright:bracketleft,Right:Left|mtpaint"
