@@ -212,12 +212,20 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   // Nothing to show: the time up to the next change runs now, and the
   // window sleeps once until that change is due instead of at every wait.
   if (may_run_ahead(wall)) {
-    int64_t lead = wall_of(now) - int64_t(wall);
-    if (lead < int64_t(longest_lead)) {
-      lead_kept_ = true;
+    int64_t lead = wall_of(now) - int64_t(wall), half = int64_t(longest_lead / 2);
+    lead_kept_ = true;
+    if (lead < half) {
       pc::ns_t limit = now + pc::ns_t(int64_t(longest_lead) - lead);
       return until == never ? limit : std::min(until, limit);
     }
+    // Far enough ahead: sleep until half of the lead is used up (a little
+    // more, so that the next halt runs ahead again).
+    if (sleep_until(wall_of(now) - half + int64_t(5 * ms))) {
+      events_came_ = true;
+    } else if (keeper_) {
+      keeper_->quiet();
+    }
+    return now;
   }
   int64_t deadline = until == never ? int64_t(never) : wall_of(until);
   // A key the latch holds back is let go after a while: look again soon.
