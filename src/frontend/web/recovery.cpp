@@ -12,11 +12,6 @@
 
 namespace web_front {
 
-namespace {
-constexpr auto quiet_interval = std::chrono::milliseconds(1000);
-constexpr auto busy_interval = std::chrono::milliseconds(3000);
-}  // namespace
-
 page_keeper::page_keeper()
     : capture_(std::make_unique<session_state>()), kept_(std::make_unique<session_state>()) {}
 
@@ -30,9 +25,9 @@ void page_keeper::store(const session_state& s) {
 void page_keeper::idle() {
   if (requested_ && session_copy_taken()) {
     requested_ = false;
-    if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
-      changing_ = false;
-    } else {
+    bool same = kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0;
+    policy_.copy_came(same);
+    if (!same) {
       std::swap(capture_, kept_);
       kept_valid_ = true;
       store(*kept_);
@@ -48,19 +43,17 @@ void page_keeper::idle() {
     }
     return;
   }
-  request(busy_interval);
+  request(false);
 }
 
 void page_keeper::quiet() {
-  if (unsaved == 1) request(quiet_interval);
+  if (unsaved == 1) request(true);
 }
 
-void page_keeper::request(std::chrono::milliseconds since_last) {
-  clock::time_point now = clock::now();
-  if (!changing_ || requested_ || now < last_request_ + since_last) return;
+void page_keeper::request(bool quiet) {
+  if (!policy_.should_ask(quiet)) return;
   session_want_copy(capture_.get());
   requested_ = true;
-  last_request_ = now;
 }
 
 void page_keeper::adopt(const session_state& s) {

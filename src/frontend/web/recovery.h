@@ -3,10 +3,10 @@
 // about the copies of tabs that are gone.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 
+#include "frontend/recovery/policy.h"
 #include "shell/session.h"
 
 extern "C" {
@@ -29,24 +29,23 @@ namespace web_front {
 class page_keeper {
  public:
   page_keeper();
-  // When the tab yields to the browser, and when it comes back with no key
-  // (a copy is asked for then, or after 2 s of keys, so it never delays the
-  // picture of a key).
+  // When the tab yields to the browser, and when it comes back with no key:
+  // a copy is asked for as recovery::copy_policy says, so it never delays
+  // the picture of a key.
   void idle();
   void quiet();
   // A key went to the editor: only keys change its state, and copies are
   // asked for until one equals the last.
-  void key_seen() { changing_ = true; }
+  void key_seen() { policy_.key_seen(); }
   void adopt(const session_state& s);
   void clean_end();
 
  private:
-  using clock = std::chrono::steady_clock;
   void store(const session_state& s);
-  void request(std::chrono::milliseconds since_last);
+  void request(bool quiet);
   std::unique_ptr<session_state> capture_, kept_;
-  bool kept_valid_ = false, requested_ = false, changing_ = false, seen_unsaved_ = false;
-  clock::time_point last_request_{};
+  bool kept_valid_ = false, requested_ = false, seen_unsaved_ = false;
+  recovery::copy_policy policy_;
 };
 
 // The question for each stored copy of a closed tab, newest first: the
