@@ -35,6 +35,15 @@ void expect_intervals(const std::vector<double>& t, size_t least, double lo, dou
   }
 }
 
+// A setting of ticks, sampled for `ms`: at least `least` intervals, each
+// in [lo, hi] ms.
+struct timing_case {
+  int16_t ticks;
+  uint32_t ms;
+  size_t least;
+  double lo, hi;
+};
+
 using SheetTiming = SheetMarksTest;
 
 // The stamp image toggles once the tick byte reaches blink_ticks, at the
@@ -42,12 +51,7 @@ using SheetTiming = SheetMarksTest;
 // before, plus at most one pass (the 40 ms pass delay and its work); with 0,
 // on every pass.
 TEST_F(SheetTiming, TheBlinkKeepsItsPeriod) {
-  struct {
-    int16_t ticks;
-    uint32_t ms;
-    size_t least;
-    double lo, hi;
-  } cases[] = {
+  const timing_case cases[] = {
       {10, 6000, 9, 9 * tick_ms, 10 * tick_ms + 42},
       {0, 1000, 20, 40.0, 42},
   };
@@ -81,12 +85,7 @@ TEST_F(SheetTiming, AHeldSpaceStampsOncePerPass) {
 // Font animation shows the next frame once the tick byte reaches anim_ticks
 // (with 0 on every pass, whose delay is 20 ms).
 TEST_F(SheetTiming, AnimationKeepsItsFrameTime) {
-  struct {
-    int16_t ticks;
-    uint32_t ms;
-    size_t least;
-    double lo, hi;
-  } cases[] = {
+  const timing_case cases[] = {
       {10, 6000, 9, 9 * tick_ms, 10 * tick_ms + 22},
       {0, 1000, 40, 20.0, 22},
   };
