@@ -12,10 +12,10 @@
 #include "frontend/sdl/controls.h"
 #include "frontend/sdl/event_wait.h"
 #include "frontend/sdl/keeper.h"
-#include "frontend/sdl/keys.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace sdl_front {
@@ -78,7 +78,7 @@ class window_host : public pc::host_hooks {
   bool lead_kept_ = false;
   pc::ns_t last_key_wall_ = 0;
   bool speaker_on_ = false;
-  pc_key last_press_;  // the key pressed last, the only one that repeats
+  pc::pc_key last_press_;  // the key pressed last, the only one that repeats
   pc::ns_t last_press_wall_ = 0;
   window_controls controls_;
   std::vector<uint32_t> frame_;
