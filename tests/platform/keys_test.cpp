@@ -52,12 +52,30 @@ TEST(Keys, KeysThePcLacksGiveNothing) {
 // names of one key are the same row.
 TEST(Keys, UsagesAndBrowserCodesAgree) {
   const std::pair<int, const char*> pairs[] = {
-      {4, "KeyA"},          {29, "KeyZ"},         {30, "Digit1"},        {39, "Digit0"},
-      {58, "F1"},           {67, "F10"},          {69, "F12"},           {41, "Escape"},
-      {40, "Enter"},        {224, "ControlLeft"}, {228, "ControlRight"}, {226, "AltLeft"},
-      {230, "AltRight"},    {88, "NumpadEnter"},  {84, "NumpadDivide"},  {95, "Numpad7"},
-      {74, "Home"},         {82, "ArrowUp"},      {80, "ArrowLeft"},     {99, "NumpadDecimal"},
-      {100, "IntlBackslash"}, {53, "Backquote"},  {52, "Quote"},         {71, "ScrollLock"},
+      {4, "KeyA"},
+      {29, "KeyZ"},
+      {30, "Digit1"},
+      {39, "Digit0"},
+      {58, "F1"},
+      {67, "F10"},
+      {69, "F12"},
+      {41, "Escape"},
+      {40, "Enter"},
+      {224, "ControlLeft"},
+      {228, "ControlRight"},
+      {226, "AltLeft"},
+      {230, "AltRight"},
+      {88, "NumpadEnter"},
+      {84, "NumpadDivide"},
+      {95, "Numpad7"},
+      {74, "Home"},
+      {82, "ArrowUp"},
+      {80, "ArrowLeft"},
+      {99, "NumpadDecimal"},
+      {100, "IntlBackslash"},
+      {53, "Backquote"},
+      {52, "Quote"},
+      {71, "ScrollLock"},
   };
   for (const auto& [usage, code] : pairs) {
     EXPECT_NE(pc::key_of_usage(usage).code, 0) << usage;
