@@ -11,11 +11,11 @@
 #include <string>
 
 #include "base/state.h"
+#include "frontend/record/recorder.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/process.h"
-#include "frontend/sdl/recorder.h"
 #include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
@@ -136,7 +136,7 @@ int main(int argc, char** argv) {
   log.step("exec");
   std::string record_file;
   if (int status = options(argc, argv, &record_file); status >= 0) return status;
-  std::optional<sdl_front::session_recorder> recorder;
+  std::optional<record::session_recorder> recorder;
   if (!record_file.empty()) {
     recorder.emplace(record_file);
     if (!recorder->ok()) {

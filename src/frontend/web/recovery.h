@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "shell/session.h"
 
@@ -39,6 +40,10 @@ class page_keeper {
   void key_seen() { changing_ = true; }
   void adopt(const session_state& s);
   void clean_end();
+  // The page's share asks for the sheet as a save would write it: taken at
+  // the editor's next rest (the sheet editor's cursor and marks off), then
+  // handed to the page (qzx_page_shared).
+  void want_share() { share_wanted_ = true; }
 
  private:
   using clock = std::chrono::steady_clock;
@@ -46,8 +51,12 @@ class page_keeper {
   void request(std::chrono::milliseconds since_last);
   std::unique_ptr<session_state> capture_, kept_;
   bool kept_valid_ = false, requested_ = false, changing_ = false, seen_unsaved_ = false;
+  bool share_wanted_ = false, share_pending_ = false;
   clock::time_point last_request_{};
 };
+
+// The sheet of a copy as the editor saves it: a page image file.
+std::vector<uint8_t> sheet_file(const session_state& s);
 
 // The question for each stored copy of a closed tab, newest first: the
 // recovered state, or null.

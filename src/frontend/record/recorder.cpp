@@ -1,4 +1,4 @@
-#include "frontend/sdl/recorder.h"
+#include "frontend/record/recorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "platform/dos_host.h"
 #include "shell/session.h"
 
-namespace sdl_front {
+namespace record {
 
 namespace {
 
@@ -54,7 +54,7 @@ void session_recorder::timed(const std::string& command) {
   line("at " + ms_text(pc::now() - start_) + " " + command);
 }
 
-void session_recorder::begin(const pc::machine_config& cfg) {
+void session_recorder::begin(const pc::machine_config& cfg, const std::string& where) {
   begun_ = true;
   start_ = pc::now();
   std::time_t t = std::time(nullptr);
@@ -63,9 +63,17 @@ void session_recorder::begin(const pc::machine_config& cfg) {
   std::error_code ec;
   std::string here = std::filesystem::current_path(ec).string();
   line("version 2");
-  line("# A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".");
-  line("# Replay it with qzx-replay in " + here);
-  line("# as it was when the session began (the files the session read must be there).");
+  if (where.empty()) {
+    line("# A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".");
+    line("# Replay it with qzx-replay in " + here);
+    line("# as it was when the session began (the files the session read must be there).");
+  } else {
+    line("# A QZX " + where + " session, recorded by qzx " QZX_VERSION " on " + std::string(when) +
+         ".");
+    line("# Replay it with qzx-replay in a directory that holds the files of " +
+         dos::dos_path_of(here));
+    line("# as they were when the session began (the files the session read must be there).");
+  }
   if (std::string dos_here = dos::dos_path_of(here); !dos_here.empty())
     line("directory " + dos_here);
   line("font-dir " + std::string(font_dir));
@@ -122,4 +130,4 @@ void session_recorder::finish(int status) {
   if (!ended_) timed("exit " + std::to_string(status));
 }
 
-}  // namespace sdl_front
+}  // namespace record
