@@ -34,15 +34,17 @@ class recover_question : public overlay {
   answer result_ = open;
 };
 
-// Lines of text in a box; any key closes it.
+// Lines of text in a box; any key closes it (`passive`: it is shown while
+// the editor runs and says nothing of keys).
 class notice : public overlay {
  public:
-  explicit notice(const std::vector<std::string>& lines);
+  explicit notice(const std::vector<std::string>& lines, bool passive = false);
   void draw(text_layer& layer) const override;
   bool key(overlay_key) override { return false; }
 
  private:
   std::vector<std::string> rows_;
+  bool passive_;
 };
 
 enum class prompt_end { answered, closed, signalled, timed_out };
@@ -52,13 +54,14 @@ enum class prompt_end { answered, closed, signalled, timed_out };
 prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms = -1);
 
 // The start's part of recovery: one warning when no copies can be kept, a
-// line for each refused copy (on stderr and in the window), then the question
+// line for each refused copy (on stderr, and into *notices for the window to
+// show while the editor starts, holding nothing up), then the question
 // for each earlier run's copy, newest first, until one is recovered (into
 // *out, and made this run's copy). -1 when the window was closed meanwhile,
 // 128 + a signal's number when one came (the run ends, the copies stay);
 // else 0.
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
-                   std::unique_ptr<session_state>* out);
+                   std::unique_ptr<session_state>* out, std::vector<std::string>* notices);
 
 // "2026-12-21 08:42:07" in local time.
 std::string local_time(int64_t seconds);
