@@ -33,16 +33,16 @@ set(QZX_CONVERT_LINKED_STATICALLY OFF)
 if(QZX_STATIC_CONVERT AND NOT QZX_SANITIZE AND PNG_STATIC_LIBRARY AND GIF_STATIC_LIBRARY
    AND Z_STATIC_LIBRARY)
   set(QZX_CONVERT_LINKED_STATICALLY ON)
-  add_dependencies(qzx-convert qzx_formats)
+  add_dependencies(qzx-convert qzx_formats qzx_host)
   target_include_directories(qzx-convert PRIVATE ${CMAKE_SOURCE_DIR}/src)
-  target_link_libraries(qzx-convert PRIVATE $<TARGET_FILE:qzx_formats> ${PNG_STATIC_LIBRARY}
+  target_link_libraries(qzx-convert PRIVATE $<TARGET_FILE:qzx_formats> $<TARGET_FILE:qzx_host> ${PNG_STATIC_LIBRARY}
                         ${GIF_STATIC_LIBRARY} ${Z_STATIC_LIBRARY} m Threads::Threads)
   target_link_options(qzx-convert PRIVATE -static)
 else()
   if(QZX_STATIC_CONVERT AND NOT QZX_SANITIZE)
     message(STATUS "qzx-convert: no static libpng, giflib or zlib; linked dynamically")
   endif()
-  target_link_libraries(qzx-convert PRIVATE qzx_formats Threads::Threads)
+  target_link_libraries(qzx-convert PRIVATE qzx_formats qzx_host Threads::Threads)
 endif()
 install(TARGETS qzx-convert RUNTIME DESTINATION bin)
 

@@ -118,7 +118,7 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
     if (!o.palette.empty()) apply_palette(in, o, notes);
     const FormatEntry& e = entry(o.to);
     if (!e.write) throw Error(std::string(e.title) + " files can be read, not written");
-    std::vector<Written> files = e.write(Job{in, output, o, notes});
+    std::vector<Written> files = e.write(Job{in, output, o, notes, input});
     for (const Written& w : files)
       if (same_file(input, w.path)) throw Error("the output '" + w.path + "' is the input itself");
     WriteRules rules{o.force, o.no_clobber};

@@ -7,12 +7,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "convert/signals.h"
+#include "host/replace.h"
 
 namespace convert {
 
@@ -122,14 +122,6 @@ void write_special(const std::string& out, const formats::Bytes& bytes) {
   if (!write_all(f.fd, bytes)) throw formats::Error("cannot write " + shown(out) + ": " + reason());
 }
 
-// A temporary name beside the output, short enough for any name the file
-// system takes (255 bytes).
-std::filesystem::path temporary_name(const std::filesystem::path& path) {
-  static std::atomic<unsigned> serial{0};
-  std::string base = path.filename().string().substr(0, 200);
-  return path.parent_path() /
-         ("." + base + "." + std::to_string(::getpid()) + "." + std::to_string(serial++));
-}
 }  // namespace
 
 bool replace_file(const std::filesystem::path& given, const formats::Bytes& bytes,
@@ -159,55 +151,15 @@ bool replace_file(const std::filesystem::path& given, const formats::Bytes& byte
   }
   check_stop();
   // A name of its own beside the output; created with 0666, less the umask.
-  Descriptor f;
-  std::string temp;
-  for (int attempt = 0; f.fd < 0; attempt++) {
-    temp = temporary_name(path).string();
-    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (f.fd < 0 && (errno != EEXIST || attempt == 100))
-      throw formats::Error("cannot create a file beside " + out + ": " + reason());
-  }
-  auto fail = [&](const std::string& what) {
-    std::string why = what + reason();
-    ::unlink(temp.c_str());
-    throw formats::Error(why);
-  };
-  if (exists) {
-    // The replacement keeps the old file's permission bits (and its owner,
-    // where we may give it).
-    if (::fchown(f.fd, st.st_uid, st.st_gid) != 0) {
-      // Not ours to give: the new file stays ours.
-    }
-    if (::fchmod(f.fd, st.st_mode & 07777) != 0)
-      fail("cannot keep the permissions of " + out + ": ");
-  }
-  if (!write_all(f.fd, bytes)) fail("cannot write " + out + ": ");
-  int fd = f.fd;
-  f.fd = -1;
-  if (::close(fd) != 0) fail("cannot write " + out + ": ");
-  if (stopping()) {
-    ::unlink(temp.c_str());
-    check_stop();
-  }
-  if (rules.no_clobber) {
-    // Another program may have made the output meanwhile: still not replaced.
-    int moved = ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE);
-    if (moved != 0 && (errno == EINVAL || errno == ENOSYS)) {
-      // A file system without the exclusive rename: a hard link is exclusive too.
-      moved = ::link(temp.c_str(), path.c_str());
-      if (moved == 0) ::unlink(temp.c_str());
-    }
-    if (moved != 0) {
-      if (errno == EEXIST) {
-        ::unlink(temp.c_str());
-        return false;
-      }
-      fail("cannot put " + out + " in place: ");
-    }
-    return true;
-  }
-  if (::rename(temp.c_str(), path.c_str()) != 0) fail("cannot put " + out + " in place: ");
-  return true;
+  // The replacement keeps the old file's permission bits (and its owner,
+  // where we may give it).
+  host::replace_options how;
+  how.keep_mode = true;
+  how.no_clobber = rules.no_clobber;
+  how.cancelled = [] { return stopping(); };
+  host::replace_result done = host::replace_file(path, bytes.data(), bytes.size(), how);
+  check_replaced(done, out);
+  return !done.kept;
 }
 
 }  // namespace convert

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "formats/formats.h"
+#include "host/replace.h"
 
 namespace convert {
 
@@ -41,5 +42,24 @@ void keep_freed_memory();
 // A file name as messages show it: quoted, with escapes, when it holds a
 // control character (a newline in a name keeps the message on one line).
 std::string shown(const std::string& name);
+
+// Throws formats::Error for a replacement of the output `out` (as shown)
+// that failed, naming the step.
+inline void check_replaced(const host::replace_result& r, const std::string& out) {
+  switch (r.failed) {
+    case host::replace_step::none:
+      return;
+    case host::replace_step::create:
+      throw formats::Error("cannot create a file beside " + out + ": " + r.reason);
+    case host::replace_step::keep_mode:
+      throw formats::Error("cannot keep the permissions of " + out + ": " + r.reason);
+    case host::replace_step::write:
+      throw formats::Error("cannot write " + out + ": " + r.reason);
+    case host::replace_step::cancelled:
+      throw formats::Error("interrupted");
+    case host::replace_step::place:
+      throw formats::Error("cannot put " + out + " in place: " + r.reason);
+  }
+}
 
 }  // namespace convert

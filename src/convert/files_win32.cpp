@@ -1,10 +1,9 @@
 // Reading inputs and replacing outputs on Windows without ever leaving half a
 // file: the output is written under a name of its own beside it and put in
-// place with one MoveFileExW. "-" is standard input or output, in bytes.
+// place with one MoveFileExW (host/replace.h). "-" is standard input or output, in bytes.
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 
 #include "convert/files.h"
 #include "convert/signals.h"
@@ -54,14 +53,6 @@ bool write_all(HANDLE h, const formats::Bytes& bytes) {
     done += n;
   }
   return true;
-}
-
-// A temporary name beside the output.
-std::filesystem::path temporary_name(const std::filesystem::path& path) {
-  static std::atomic<unsigned> serial{0};
-  std::wstring base = path.filename().wstring().substr(0, 200);
-  return path.parent_path() / (L"." + base + L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                               std::to_wstring(serial++));
 }
 
 }  // namespace
@@ -140,51 +131,15 @@ bool replace_file(const std::filesystem::path& path, const formats::Bytes& bytes
       throw formats::Error("the output " + out + " is read-only (--force replaces it)");
   }
   check_stop();
-  // A name of its own beside the output, created only if it is new.
-  Handle f;
-  std::filesystem::path temp;
-  for (int attempt = 0; f.h == INVALID_HANDLE_VALUE; attempt++) {
-    temp = temporary_name(path);
-    f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                      nullptr);
-    if (f.h == INVALID_HANDLE_VALUE && (GetLastError() != ERROR_FILE_EXISTS || attempt == 100))
-      throw formats::Error("cannot create a file beside " + out + ": " + reason());
-  }
-  auto fail = [&](const std::string& what) {
-    std::string why = what + reason();
-    if (f.h != INVALID_HANDLE_VALUE) CloseHandle(f.h);
-    f.h = INVALID_HANDLE_VALUE;
-    DeleteFileW(temp.c_str());
-    throw formats::Error(why);
-  };
-  if (!write_all(f.h, bytes)) fail("cannot write " + out + ": ");
-  HANDLE h = f.h;
-  f.h = INVALID_HANDLE_VALUE;
-  if (!CloseHandle(h)) fail("cannot write " + out + ": ");
-  if (stopping()) {
-    DeleteFileW(temp.c_str());
-    check_stop();
-  }
-  if (rules.no_clobber) {
-    // Another program may have made the output meanwhile: still not replaced.
-    if (!MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH)) {
-      if (GetLastError() == ERROR_ALREADY_EXISTS || GetLastError() == ERROR_FILE_EXISTS) {
-        DeleteFileW(temp.c_str());
-        return false;
-      }
-      fail("cannot put " + out + " in place: ");
-    }
-    return true;
-  }
-  // A read-only output (with --force) is replaced by a read-only one.
-  if (read_only) SetFileAttributesW(path.c_str(), attributes & ~DWORD(FILE_ATTRIBUTE_READONLY));
-  if (!MoveFileExW(temp.c_str(), path.c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    if (read_only) SetFileAttributesW(path.c_str(), attributes);
-    fail("cannot put " + out + " in place: ");
-  }
-  if (read_only) SetFileAttributesW(path.c_str(), attributes);
-  return true;
+  // A name of its own beside the output; a read-only output (with --force)
+  // is replaced by a read-only one.
+  host::replace_options how;
+  how.keep_mode = true;
+  how.no_clobber = rules.no_clobber;
+  how.cancelled = [] { return stopping(); };
+  host::replace_result done = host::replace_file(path, bytes.data(), bytes.size(), how);
+  check_replaced(done, out);
+  return !done.kept;
 }
 
 }  // namespace convert

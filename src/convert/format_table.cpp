@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "convert/files.h"
 #include "convert/options.h"
 
 namespace convert {
@@ -130,11 +131,25 @@ std::vector<Written> write_h(const Job& j) {
   return one(j, formats::write_c_source(exported(j, &map), symbol(j), true));
 }
 
-// A tile map and its tile set as a PNG beside it (the output's name with .png).
+// The tile set beside a map: the output's name with .png, or where that is
+// the input, with -tiles added to the name until it is not.
+std::filesystem::path tile_set_path(const Job& j) {
+  std::filesystem::path stem = std::filesystem::path(j.output).replace_extension();
+  std::filesystem::path image = stem;
+  image += ".png";
+  while (image == j.input || same_file(j.input, image)) {
+    stem += "-tiles";
+    image = stem;
+    image += ".png";
+  }
+  return image;
+}
+
+// A tile map and its tile set as a PNG beside it.
 std::vector<Written> tile_files(const Job& j, bool tmx) {
   formats::TileMap map = tiles_of(j.area(), j.o, j.notes);
   formats::Picture set = formats::tile_set(map, j.in.picture.palette);
-  std::filesystem::path image = std::filesystem::path(j.output).replace_extension(".png");
+  std::filesystem::path image = tile_set_path(j);
   std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
   formats::Bytes main = tmx ? formats::write_tmx(map, set, image.filename().string(), name)
                             : formats::write_map_csv(map);

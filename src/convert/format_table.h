@@ -37,6 +37,7 @@ struct Job {
   const std::string& output;
   const Options& o;
   formats::Notes& notes;
+  const std::string& input;  // the input's name ("-": standard input)
   // The pictures the options ask for (the sheet, a region, cells or frames).
   std::vector<formats::Picture> items() const;
   // The picture or its --rect, at any size within the readers' limits.

@@ -13,7 +13,7 @@ namespace {
 // With --tiles: how many tiles there are and how many distinct.
 std::string tiles(const Loaded& in, const Options& o, formats::Notes& notes) {
   if (o.tile_w == 0) return "";
-  Job job{in, "", o, notes};
+  Job job{in, "", o, notes, ""};
   formats::Picture area = job.area();
   formats::TileMap map = tiles_of(area, o, notes);
   std::string size = std::to_string(o.tile_w) + "x" + std::to_string(o.tile_h);

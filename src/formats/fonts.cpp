@@ -24,15 +24,23 @@ void put_u32(Bytes& out, uint32_t v) {
 
 std::string size_text(long w, long h) { return std::to_string(w) + "x" + std::to_string(h); }
 
-// Refuses a font whose glyphs do not fit the sheet, before they are read.
-void check_fits(const char* kind, long w, long h, long count) {
+// Refuses glyphs larger than the sheet.
+void check_glyph(const char* kind, long w, long h) {
   if (w < 1 || h < 1 || w > sheet_width || h > sheet_height)
     throw Error(std::string(kind) + " glyphs of " + size_text(w, h) +
                 " pixels: a glyph must fit the 320x200 sheet");
-  long room = (sheet_width / w) * (sheet_height / h);
-  if (count < 1 || count > room)
-    throw Error(std::string(kind) + " of " + std::to_string(count) + " glyphs of " +
-                size_text(w, h) + ": the sheet holds " + std::to_string(room));
+}
+
+// How many of a font's glyphs the sheet holds: all, or the first that fit
+// with a warning.
+size_t glyphs_kept(const char* kind, long w, long h, size_t count, Notes& notes) {
+  check_glyph(kind, w, h);
+  size_t room = size_t((sheet_width / w) * (sheet_height / h));
+  if (count > room)
+    notes.warn(std::string(kind) + " of " + std::to_string(count) + " glyphs of " +
+               size_text(w, h) + ": the sheet holds " + std::to_string(room) + ", the first " +
+               std::to_string(room) + " are kept");
+  return std::min(count, room);
 }
 
 Font empty_font(const char* kind, int w, int h, size_t count) {
@@ -65,7 +73,6 @@ Font read_fnt(Input data) {
         "256), this file has " +
         std::to_string(data.size()) + " bytes");
   int h = int(data.size() / 256);
-  check_fits("raw font", 8, h, 256);
   Font f = empty_font("raw BIOS font", 8, h, 256);
   for (size_t g = 0; g < 256; g++)
     std::copy_n(data.begin() + ptrdiff_t(g) * h, h, f.glyphs[g].begin());
@@ -92,8 +99,9 @@ Font read_psf(Input data, Notes& notes) {
     if (data.size() < 32) throw Error("truncated PSF2 header");
     uint32_t header = u32(data, 8), flags = u32(data, 12), count = u32(data, 16),
              charsize = u32(data, 20), h = u32(data, 24), w = u32(data, 28);
-    check_fits("PSF2 font", long(std::min<uint32_t>(w, 100000)),
-               long(std::min<uint32_t>(h, 100000)), long(std::min<uint32_t>(count, 1u << 20)));
+    check_glyph("PSF2 font", long(std::min<uint32_t>(w, 100000)),
+                long(std::min<uint32_t>(h, 100000)));
+    if (count < 1) throw Error("PSF2 font without glyphs");
     if (charsize != h * ((w + 7) / 8))
       throw Error("PSF2 glyphs of " + size_text(w, h) + " are not " + std::to_string(charsize) +
                   " bytes each");
@@ -102,21 +110,23 @@ Font read_psf(Input data, Notes& notes) {
                   std::to_string(charsize) + " bytes in " + std::to_string(data.size()) +
                   " bytes)");
     if (flags & 1) notes.warn("the font's Unicode table is not kept");
-    Font f = empty_font("PSF2 font", int(w), int(h), count);
-    for (size_t g = 0; g < count; g++)
+    size_t kept = glyphs_kept("PSF2 font", long(w), long(h), count, notes);
+    Font f = empty_font("PSF2 font", int(w), int(h), kept);
+    for (size_t g = 0; g < kept; g++)
       std::copy_n(data.begin() + ptrdiff_t(header + g * charsize), charsize, f.glyphs[g].begin());
     return f;
   }
   if (!starts(data, psf1_magic, 2)) throw Error("not a PSF font");
   if (data.size() < 4) throw Error("truncated PSF1 header");
   size_t count = data[2] & 1 ? 512 : 256, h = data[3];
-  check_fits("PSF1 font", 8, long(h), long(count));
+  check_glyph("PSF1 font", 8, long(h));
   if (data.size() < 4 + count * h)
     throw Error("truncated PSF1 font (" + std::to_string(count) + " glyphs of 8x" +
                 std::to_string(h) + " in " + std::to_string(data.size()) + " bytes)");
   if (data[2] & 2) notes.warn("the font's Unicode table is not kept");
-  Font f = empty_font("PSF1 font", 8, int(h), count);
-  for (size_t g = 0; g < count; g++)
+  size_t kept = glyphs_kept("PSF1 font", 8, long(h), count, notes);
+  Font f = empty_font("PSF1 font", 8, int(h), kept);
+  for (size_t g = 0; g < kept; g++)
     std::copy_n(data.begin() + ptrdiff_t(4 + g * h), h, f.glyphs[g].begin());
   return f;
 }
@@ -132,16 +142,28 @@ Bytes write_psf(const Font& f) {
 }
 
 namespace {
-// The numbers after a keyword on a BDF line; throws naming the line when fewer.
-std::vector<long> numbers(const std::string& line, size_t at, size_t want) {
+// Boxes and offsets past this are refused: no font needs them, and sums of
+// them must not overflow.
+constexpr long bdf_limit = 1 << 16;
+
+std::string bdf_error(const Lines& lines, const std::string& what) {
+  return "BDF line " + std::to_string(lines.number()) + ": " + what;
+}
+
+// The numbers after a keyword on a BDF line; throws naming the line when
+// fewer, or when one is past the limit.
+std::vector<long> numbers(const std::string& line, const Lines& lines, size_t want) {
   std::istringstream in(line);
   std::string keyword;
   in >> keyword;
   std::vector<long> v;
   for (long x; v.size() < want && in >> x;) v.push_back(x);
   if (v.size() < want)
-    throw Error("BDF line " + std::to_string(at + 1) + ": " + keyword + " wants " +
-                std::to_string(want) + " numbers");
+    throw Error(bdf_error(lines, keyword + " wants " + std::to_string(want) + " numbers"));
+  for (long x : v)
+    if (x < -bdf_limit || x > bdf_limit)
+      throw Error(bdf_error(lines, keyword + " value " + std::to_string(x) + " is past +-" +
+                                       std::to_string(bdf_limit)));
   return v;
 }
 
@@ -154,28 +176,30 @@ int hex_digit(char c) {
 }  // namespace
 
 Font read_bdf(Input data, Notes& notes) {
-  std::vector<std::string> lines = text_lines(data);
-  if (!lines[0].starts_with("STARTFONT")) throw Error("not a BDF font");
+  Lines lines(data);
+  std::string line;
+  if (!lines.next(line) || !line.starts_with("STARTFONT")) throw Error("not a BDF font");
   long fw = 0, fh = 0, fx = 0, fy = 0;
-  size_t at = 1;
-  for (; at < lines.size() && !lines[at].starts_with("CHARS"); at++)
-    if (lines[at].starts_with("FONTBOUNDINGBOX ")) {
-      std::vector<long> b = numbers(lines[at], at, 4);
+  bool more = true;
+  while ((more = lines.next(line)) && !line.starts_with("CHARS"))
+    if (line.starts_with("FONTBOUNDINGBOX ")) {
+      std::vector<long> b = numbers(line, lines, 4);
       fw = b[0], fh = b[1], fx = b[2], fy = b[3];
     }
   if (fw == 0) throw Error("BDF font without FONTBOUNDINGBOX");
-  check_fits("BDF font", fw, fh, 1);
+  check_glyph("BDF font", fw, fh);
   long room = (sheet_width / fw) * (sheet_height / fh);
   Font f = empty_font("BDF font", int(fw), int(fh), 0);
   size_t outside = 0;
-  for (; at < lines.size(); at++) {
-    if (!lines[at].starts_with("STARTCHAR")) continue;
+  while (more && lines.next(line)) {
+    if (!line.starts_with("STARTCHAR")) continue;
     long encoding = -1, w = 0, h = 0, x = 0, y = 0;
-    for (at++; at < lines.size() && !lines[at].starts_with("BITMAP"); at++) {
-      if (lines[at].starts_with("ENCODING ")) encoding = numbers(lines[at], at, 1)[0];
-      if (lines[at].starts_with("BBX ")) {
-        std::vector<long> b = numbers(lines[at], at, 4);
+    while ((more = lines.next(line)) && !line.starts_with("BITMAP")) {
+      if (line.starts_with("ENCODING ")) encoding = numbers(line, lines, 1)[0];
+      if (line.starts_with("BBX ")) {
+        std::vector<long> b = numbers(line, lines, 4);
         w = b[0], h = b[1], x = b[2], y = b[3];
+        if (w < 0 || h < 0) throw Error(bdf_error(lines, "BBX of a negative size"));
       }
     }
     if (encoding < 0 || encoding >= room) {
@@ -187,14 +211,12 @@ Font read_bdf(Input data, Notes& notes) {
     // The glyph's box, placed in the font's box; what lies outside is cut.
     long left = x - fx, top = (fh + fy) - (h + y);
     for (long row = 0; row < h; row++) {
-      at++;
-      if (at >= lines.size() || lines[at].starts_with("ENDCHAR"))
-        throw Error("BDF line " + std::to_string(at + 1) + ": the bitmap ends early");
-      const std::string& bits = lines[at];
+      if (!more || !(more = lines.next(line)) || line.starts_with("ENDCHAR"))
+        throw Error(bdf_error(lines, "the bitmap ends early"));
       for (long col = 0; col < w; col++) {
         size_t digit = size_t(col / 4);
-        int v = digit < bits.size() ? hex_digit(bits[digit]) : -1;
-        if (v < 0) throw Error("BDF line " + std::to_string(at + 1) + ": not a row of hex digits");
+        int v = digit < line.size() ? hex_digit(line[digit]) : -1;
+        if (v < 0) throw Error(bdf_error(lines, "not a row of hex digits"));
         long px = left + col, py = top + row;
         if ((v >> (3 - col % 4) & 1) && px >= 0 && px < fw && py >= 0 && py < fh)
           f.set(size_t(encoding), int(px), int(py));
@@ -216,7 +238,10 @@ Bytes write_bdf(const Font& f, const std::string& name) {
   std::string s = "STARTFONT 2.1\nFONT -QZX-" + family + "-Medium-R-Normal--" + h + "-" +
                   std::to_string(f.height * 10) + "-72-72-C-" + std::to_string(f.width * 10) +
                   "-FontSpecific-0\nSIZE " + h + " 72 72\nFONTBOUNDINGBOX " + w + " " + h +
-                  " 0 0\nSTARTPROPERTIES 3\nFAMILY_NAME \"" + family + "\"\nFONT_ASCENT " + h +
+                  " 0 0\nSTARTPROPERTIES 9\nFAMILY_NAME \"" + family + "\"\nPIXEL_SIZE " + h +
+                  "\nPOINT_SIZE " + std::to_string(f.height * 10) +
+                  "\nRESOLUTION_X 72\nRESOLUTION_Y 72\nSPACING \"C\"\nAVERAGE_WIDTH " +
+                  std::to_string(f.width * 10) + "\nFONT_ASCENT " + h +
                   "\nFONT_DESCENT 0\nENDPROPERTIES\nCHARS " + n + "\n";
   // Scalable width in thousandths of the point size (SIZE h at 72 dpi: h pixels).
   std::string swidth = std::to_string((f.width * 1000 + f.height / 2) / f.height);

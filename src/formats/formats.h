@@ -63,8 +63,23 @@ bool canonical(uint8_t eight);
 // value no known rule makes.
 void put_eight(Palette& palette, int entry, const uint8_t rgb[3], Notes& notes);
 
-// The lines of a text file (LF or CR LF); at least one.
-std::vector<std::string> text_lines(Input data);
+// The lines of a text file (LF or CR LF), read one at a time so that only
+// the current line is held; a file has at least one line.
+class Lines {
+ public:
+  explicit Lines(Input data) : data_(data) {}
+  // The next line, carriage returns left out; false after the last.
+  bool next(std::string& line);
+  // The number of the line last given, from 1.
+  size_t number() const { return number_; }
+
+ private:
+  Input data_;
+  size_t at_ = 0, number_ = 0;
+  bool done_ = false;
+};
+// A piece of a file's text for a message: at most 40 characters, cut with "...".
+std::string excerpt(const std::string& text);
 
 // Readers. Each refuses a damaged or unsupported file with an Error.
 Picture read_page_file(Input data, Notes& notes);

@@ -10,15 +10,24 @@
 
 namespace formats {
 
-std::vector<std::string> text_lines(Input data) {
-  std::vector<std::string> lines(1);
-  for (uint8_t c : data) {
-    if (c == '\n')
-      lines.emplace_back();
-    else if (c != '\r')
-      lines.back().push_back(char(c));
+bool Lines::next(std::string& line) {
+  if (done_) return false;
+  line.clear();
+  number_++;
+  for (; at_ < data_.size(); at_++) {
+    uint8_t c = data_[at_];
+    if (c == '\n') {
+      at_++;
+      return true;
+    }
+    if (c != '\r') line.push_back(char(c));
   }
-  return lines;
+  done_ = true;
+  return true;
+}
+
+std::string excerpt(const std::string& text) {
+  return text.size() <= 40 ? text : text.substr(0, 37) + "...";
 }
 
 namespace {
@@ -35,8 +44,8 @@ bool parse_rgb(const std::string& line, uint8_t rgb[3]) {
   return true;
 }
 
-std::string line_error(const char* kind, size_t line, const std::string& what) {
-  return std::string(kind) + " line " + std::to_string(line + 1) + ": " + what;
+std::string line_error(const char* kind, const Lines& lines, const std::string& what) {
+  return std::string(kind) + " line " + std::to_string(lines.number()) + ": " + what;
 }
 }  // namespace
 
@@ -54,23 +63,28 @@ Palette read_raw_palette(Input data) {
 }
 
 Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
-  std::vector<std::string> lines = text_lines(data);
-  if (lines.size() < 3 || !lines[0].starts_with("JASC-PAL")) throw Error("not a JASC palette");
+  Lines lines(data);
+  std::string line, version;
+  if (!lines.next(line) || !line.starts_with("JASC-PAL") || !lines.next(version) ||
+      !lines.next(line))
+    throw Error("not a JASC palette");
   long count = -1;
   try {
-    count = std::stol(lines[2]);
+    count = std::stol(line);
   } catch (const std::exception&) {
   }
   if (count > 256)
-    throw Error(line_error("JASC palette", 2,
+    throw Error(line_error("JASC palette", lines,
                            std::to_string(count) + " colours, more than the 256 of a palette"));
-  if (count < 1) throw Error(line_error("JASC palette", 2, "bad colour count"));
+  if (count < 1) throw Error(line_error("JASC palette", lines, "bad colour count"));
   Palette p{};
   for (long k = 0; k < count; k++) {
-    size_t at = size_t(3 + k);
     uint8_t rgb[3];
-    if (at >= lines.size() || !parse_rgb(lines[at], rgb))
-      throw Error(line_error("JASC palette", at, "expected red, green and blue 0 to 255"));
+    if (!lines.next(line))
+      throw Error("JASC palette of " + std::to_string(count) + " colours ends after " +
+                  std::to_string(k));
+    if (!parse_rgb(line, rgb))
+      throw Error(line_error("JASC palette", lines, "expected red, green and blue 0 to 255"));
     put_eight(p, int(k), rgb, notes);
   }
   *entries = int(count);
@@ -78,20 +92,20 @@ Palette read_jasc_palette(Input data, Notes& notes, int* entries) {
 }
 
 Palette read_gimp_palette(Input data, Notes& notes, int* entries) {
-  std::vector<std::string> lines = text_lines(data);
-  if (!lines[0].starts_with("GIMP Palette")) throw Error("not a GIMP palette");
+  Lines lines(data);
+  std::string s;
+  if (!lines.next(s) || !s.starts_with("GIMP Palette")) throw Error("not a GIMP palette");
   Palette p{};
   int k = 0;
-  for (size_t at = 1; at < lines.size(); at++) {
-    const std::string& s = lines[at];
+  while (lines.next(s)) {
     if (blank_line(s) || s[s.find_first_not_of(" \t")] == '#' || s.starts_with("Name:") ||
         s.starts_with("Columns:"))
       continue;
     uint8_t rgb[3];
     if (!parse_rgb(s, rgb))
-      throw Error(line_error("GIMP palette", at, "expected red, green and blue 0 to 255"));
+      throw Error(line_error("GIMP palette", lines, "expected red, green and blue 0 to 255"));
     if (k == 256)
-      throw Error(line_error("GIMP palette", at, "more than the 256 colours of a palette"));
+      throw Error(line_error("GIMP palette", lines, "more than the 256 colours of a palette"));
     put_eight(p, k++, rgb, notes);
   }
   if (k == 0) throw Error("GIMP palette without colours");
@@ -100,11 +114,10 @@ Palette read_gimp_palette(Input data, Notes& notes, int* entries) {
 }
 
 Palette read_hex_palette(Input data, Notes& notes, int* entries) {
-  std::vector<std::string> lines = text_lines(data);
+  Lines lines(data);
   Palette p{};
   int k = 0;
-  for (size_t at = 0; at < lines.size(); at++) {
-    std::string s = lines[at];
+  for (std::string s; lines.next(s);) {
     size_t first = s.find_first_not_of(" \t"), last = s.find_last_not_of(" \t");
     if (first == std::string::npos) continue;
     s = s.substr(first, last - first + 1);
@@ -119,9 +132,10 @@ Palette read_hex_palette(Input data, Notes& notes, int* entries) {
       ok = *end == '\0' && std::isxdigit(uint8_t(two[0])) && std::isxdigit(uint8_t(two[1]));
       rgb[c] = uint8_t(v);
     }
-    if (!ok) throw Error(line_error("hex palette", at, "expected RRGGBB, not '" + s + "'"));
+    if (!ok)
+      throw Error(line_error("hex palette", lines, "expected RRGGBB, not '" + excerpt(s) + "'"));
     if (k == 256)
-      throw Error(line_error("hex palette", at, "more than the 256 colours of a palette"));
+      throw Error(line_error("hex palette", lines, "more than the 256 colours of a palette"));
     put_eight(p, k++, rgb, notes);
   }
   if (k == 0) throw Error("hex palette without colours");

@@ -88,6 +88,7 @@ def part_fonts(tool, _replay, top):
         if psf_glyphs(read(p("a.psf"))) != (8, height, glyphs):
             fail(f"8x{height}: the PSF reader of the test reads other glyphs")
         check_bdf_oracles(p, glyphs, 8, height)
+        check_bdf2psf(p, glyphs, height)
         check_kbd(p)
 
     # A wide PSF glyph (12x20, two bytes a row) and a PSF1 input.
@@ -120,18 +121,38 @@ def part_fonts(tool, _replay, top):
     if read(p("ten.fnt")) != want:
         fail("--count 10: not ten glyphs then blank ones")
 
+    # More glyphs than the sheet holds: the first that fit, and a warning.
+    many = random_glyphs(512, 8, 16, 12)
+    write(p("many.psf"), b"\x72\xb5\x4a\x86" + struct.pack("<7I", 0, 32, 0, 512, 16, 16, 8) +
+          b"".join(row_bytes(r) for g in many for r in g))
+    _, err = convert_ok(tool, p("many.psf"), p("many.qzx"))
+    if "the first 480 are kept" not in err or \
+            sheet_glyphs(sheet_pixels(tool, p("many.qzx"), top), 8, 16, 480) != many[:480]:
+        fail(f"a PSF of 512 glyphs: not the first 480 kept with a warning ({err.strip()!r})")
+
     # Refusals: the message, nothing written.
+    cases = []
     write(p("cut.psf"), read(p("w.psf"))[:100])
     write(p("huge.psf"), b"\x72\xb5\x4a\x86" + struct.pack("<7I", 0, 32, 0, 1 << 30, 16, 16, 8))
     write(p("bad.bdf"), read(p("a.bdf")).replace(b"BITMAP\n", b"BITMAP\nZZ\n", 1))
     write(p("odd.fnt"), bytes(1000))
-    cases = [
+    # Boxes near the limits of a long are refused, not overflowed.
+    big, head = 1 << 62, b"STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 %d\nCHARS 1\n"
+    glyph = b"STARTCHAR A\nENCODING 1\nBBX %d %d %d %d\nBITMAP\n80\nENDCHAR\nENDFONT\n"
+    for name, text in (("fbb", head % big + glyph % (1, 1, 0, 0)),
+                       ("bbx", head % 0 + glyph % (1, 1, -big, big)),
+                       ("bbxw", head % 0 + glyph % (big, 1, 0, 0))):
+        write(p(f"{name}.bdf"), text)
+        cases.append(([p(f"{name}.bdf"), p("x.qzx")], 1, f"{big} is past +-65536"))
+    cases += [
         (["--cells", "16x16", p("a.qzx"), p("x.fnt")], 1, "a raw font has glyphs of 8x8 to 8x16"),
         ([p("a.qzx"), p("x.fnt")], 2, "a raw BIOS font output needs --cells WxH"),
         (["--cells", "8x8", p("a.qzx"), p("x.fnt")], 1, "a raw font holds 256 glyphs, not 1000"),
         ([p("cut.psf"), p("x.qzx")], 1, "truncated PSF2 font (100 glyphs of 40 bytes"),
-        ([p("huge.psf"), p("x.qzx")], 1, "the sheet holds 480"),
-        ([p("bad.bdf"), p("x.qzx")], 1, "BDF line 17: not a row of hex digits"),
+        ([p("huge.psf"), p("x.qzx")], 1, "truncated PSF2 font (1073741824 glyphs of 16 bytes"),
+        ([p("bad.bdf"), p("x.qzx")], 1, "BDF line 23: not a row of hex digits"),
+        ([p("many.psf"), "--strict", p("x.qzx")], 1,
+         "PSF2 font of 512 glyphs of 8x16: the sheet holds 480, the first 480 are kept"),
         ([p("odd.fnt"), p("x.qzx")], 1, "this file has 1000 bytes"),
     ]
     for args, status, message in cases:
@@ -175,3 +196,32 @@ def check_kbd(p):
     if done.returncode != 0 or read(p("kbd.psf")) != read(p("a.psf")):
         fail(f"psfstriptable: status {done.returncode}, {done.stderr.strip()!r}, "
              "or other bytes than ours")
+
+
+def check_bdf2psf(p, glyphs, height):
+    """Debian's bdf2psf makes a console font of our BDF (it needs AVERAGE_WIDTH,
+    FONT_ASCENT and FONT_DESCENT) with the glyph of each printable ASCII code."""
+    if not shutil.which("bdf2psf"):
+        print("SKIP: bdf2psf is missing (apt-get install bdf2psf)")
+        return
+    codes = range(0x21, 0x7F)
+    write(p("ascii.set"), "".join(f"U+{c:04X}\n" for c in codes).encode())
+    done = subprocess.run(["bdf2psf", "--fb", p("a.bdf"),
+                           "/usr/share/bdf2psf/standard.equivalents", p("ascii.set"), "256",
+                           p("b2p.psf")], capture_output=True, text=True, timeout=60)
+    if done.returncode != 0:
+        fail(f"bdf2psf 8x{height}: status {done.returncode}, {done.stderr.strip()!r}")
+        return
+    width, got_height, made = psf_glyphs(read(p("b2p.psf")))
+    data = read(p("b2p.psf"))
+    # The PSF1 Unicode table after the glyphs: codes of each glyph, ending in 0xFFFF.
+    table = struct.unpack(f"<{(len(data) - 4 - 256 * height) // 2}H", data[4 + 256 * height:])
+    position, by_code = 0, {}
+    for v in table:
+        if v == 0xFFFF:
+            position += 1
+        elif v != 0xFFFE:
+            by_code.setdefault(v, position)
+    wrong = [c for c in codes if c not in by_code or made[by_code[c]] != glyphs[c]]
+    if (width, got_height) != (8, height) or wrong:
+        fail(f"bdf2psf 8x{height}: a {width}x{got_height} font, codes {wrong[:5]} differ")

@@ -6,6 +6,7 @@ import os
 import socket
 import stat
 import struct
+import sys
 import subprocess
 import threading
 import zlib
@@ -32,6 +33,16 @@ def pcx_header_only(width, height):
     struct.pack_into("<HHHH", h, 4, 0, 0, width - 1, height - 1)
     struct.pack_into("<H", h, 66, width)
     return bytes(h) + b"\x0c" + bytes(768)
+
+
+def peak_kib(tool, *args):
+    """The peak resident memory of one run of the tool, in KiB."""
+    probe = ("import resource, subprocess, sys\n"
+             "subprocess.run(sys.argv[1:], capture_output=True, timeout=60)\n"
+             "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)")
+    done = subprocess.run([sys.executable, "-c", probe, tool, *args], capture_output=True,
+                          text=True, timeout=90)
+    return int(done.stdout)
 
 
 def expect(tool, args, status, message, what):
@@ -61,6 +72,26 @@ def part_hostile(tool, _replay, top):
                "16 M pixels", f"the limit for {name}")
     if os.path.exists(p("x.png")):
         fail("a picture over the limits wrote an output")
+
+    # Text inputs are parsed as they are read: 16 MB of newlines takes about
+    # its own size, not a line record each (once 1 GB), whatever the format.
+    newlines = b"\n" * (16 << 20)
+    for name, head, message in (("n.hex", b"", "hex palette without colours"),
+                                ("n.gpl", b"GIMP Palette\n", "GIMP palette without colours"),
+                                ("n.pal", b"JASC-PAL\n0100\n", "JASC palette line 3"),
+                                ("n.bdf", b"STARTFONT 2.1\n", "without FONTBOUNDINGBOX")):
+        write(p(name), head + newlines)
+        peak = peak_kib(tool, p(name), p("x.qzx"))
+        if peak > 128 << 10:
+            fail(f"{name}: 16 MB of newlines peaked at {peak >> 10} MB")
+        expect(tool, [p(name), p("x.qzx")], 1, message, f"{name} of newlines")
+        os.remove(p(name))
+    # A message quotes at most the start of a long bad line.
+    write(p("long.hex"), b"ff0000\n" + b"z" * (1 << 20) + b"\n")
+    _, _, err = expect(tool, ["--palette", p("long.hex"), p("s.qzx"), p("x.png")], 1,
+                       "hex palette line 2: expected RRGGBB, not 'zzz", "a long bad line")
+    if len(err) > 400:
+        fail(f"a 1 MB bad line gave a message of {len(err)} characters")
 
     # An indexed PNG with a pixel past its palette: a warning, or refused with --strict.
     write(p("past.png"), png_bytes(4, 1, [(0, 0, 0), (255, 255, 255)], [[0, 1, 9, 9]]))

@@ -86,7 +86,6 @@ def part_tiles(tool, _replay, top):
         (["--tiles", "8x8", p("in.png"), p("x.png")], 2, "--tiles is for"),
         ([p("in.png"), p("x.tmx")], 2, "a Tiled map output needs --tiles WxH"),
         (["--to", "tmx", "--tiles", "8x8", p("in.png"), "-"], 2, "writes files beside it"),
-        (["--tiles", "8x8", p("map.png"), p("map.tmx")], 1, "is the input itself"),
         (["--tiles", "8x8", "--rect", "600,0,50,8", p("in.png"), p("x.tmx")], 1,
          "is outside the 640x400 picture"),
     ]
@@ -97,6 +96,18 @@ def part_tiles(tool, _replay, top):
                  f"expected {status} and {message!r}")
     if os.path.exists(p("x.tmx")) or os.path.exists(p("x.png")):
         fail("a refused tile map wrote a file")
+
+    # The tile set beside the map is never the input: picture.png gives
+    # picture-tiles.png (once more -tiles where that is the input too).
+    for name, tiles in (("picture.png", "picture-tiles.png"),
+                        ("picture-tiles.png", "picture-tiles-tiles.png")):
+        shutil.copy(p("in.png"), p(name))
+        before = read(p(name))
+        convert_ok(tool, "--tiles", f"{TW}x{TH}", p(name), p(name[:-4] + ".tmx"))
+        source = ET.parse(p(name[:-4] + ".tmx")).getroot().find("tileset/image").get("source")
+        if read(p(name)) != before or source != tiles or not os.path.exists(p(tiles)):
+            fail(f"--tiles {name} -> {name[:-4]}.tmx: the tile set is {source!r}, "
+                 "or the input changed")
 
 
 def render(p, pixels, palette, what):

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "host/replace.h"
+
 namespace recovery {
 
 namespace {
@@ -33,17 +35,6 @@ std::string make_dirs(const std::string& dir) {
   if (stat(dir.c_str(), &st) != 0) return std::strerror(errno);
   if (!S_ISDIR(st.st_mode)) return "not a directory";
   return "";
-}
-
-bool write_all(int fd, const uint8_t* p, size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) return false;
-    p += w;
-    n -= size_t(w);
-  }
-  return true;
 }
 
 // A lock taken without waiting: its descriptor, or -1 when another process
@@ -208,28 +199,15 @@ bool store::write(const std::vector<uint8_t>& bytes, std::string* error) {
     *error = problem_;
     return false;
   }
-  int fd = open(temp_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  bool ok = fd >= 0 && write_all(fd, bytes.data(), bytes.size()) && fsync(fd) == 0;
-  int err = errno;
-  if (fd >= 0 && close(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  if (ok && rename(temp_path_.c_str(), copy_path_.c_str()) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (!ok) {
-    unlink(temp_path_.c_str());
-    *error = "cannot write " + copy_path_ + ": " + std::strerror(err);
+  host::replace_options how;
+  how.temp = temp_path_;
+  how.mode = 0600;
+  host::replace_result done = host::replace_file(copy_path_, bytes.data(), bytes.size(), how);
+  if (!done) {
+    *error = "cannot write " + copy_path_ + ": " + done.reason;
     return false;
   }
   has_copy_ = true;
-  // The rename itself is made durable with the directory.
-  if (int dfd = open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dfd >= 0) {
-    fsync(dfd);
-    close(dfd);
-  }
   return true;
 }
 

@@ -13,8 +13,6 @@
 namespace sdl_front {
 
 namespace {
-constexpr auto quiet_interval = std::chrono::milliseconds(1000);
-constexpr auto busy_interval = std::chrono::milliseconds(3000);
 constexpr auto last_copy_wait = std::chrono::milliseconds(600);
 constexpr int status_signal_base = 128;
 }  // namespace
@@ -94,10 +92,9 @@ void recovery_keeper::hand_over() {
   std::lock_guard<std::mutex> l(m_);
   if (job_ || busy_ || remove_) return;
   captured_ = false;
-  if (kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
-    changing_ = false;  // settled: nothing more to copy until a key
-    return;
-  }
+  bool same = kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0;
+  policy_.copy_came(same);
+  if (same) return;
   std::swap(capture_, kept_);
   kept_valid_ = true;
   job_ = true;
@@ -118,6 +115,7 @@ void recovery_keeper::idle() {
   if (unsaved != 1) {
     // Saved: the copy is no longer needed. (Before a recovered state is put
     // back the editor is not unsaved yet: its copy stays.)
+    if (captured_) policy_.copy_dropped();
     captured_ = false;
     if (kept_valid_ && seen_unsaved_) {
       std::lock_guard<std::mutex> l(m_);
@@ -130,19 +128,17 @@ void recovery_keeper::idle() {
     return;
   }
   hand_over();
-  request(busy_interval);
+  request(false);
 }
 
 void recovery_keeper::quiet() {
-  if (store_.usable() && !ending_ && unsaved == 1) request(quiet_interval);
+  if (store_.usable() && !ending_ && unsaved == 1) request(true);
 }
 
-void recovery_keeper::request(std::chrono::milliseconds since_last) {
-  clock::time_point now = clock::now();
-  if (!changing_ || requested_ || captured_ || now < last_request_ + since_last) return;
+void recovery_keeper::request(bool quiet) {
+  if (!policy_.should_ask(quiet)) return;
   session_want_copy_soon(capture_.get());
   requested_ = true;
-  last_request_ = now;
 }
 
 bool recovery_keeper::ready_to_end(int status) {

@@ -1,12 +1,11 @@
-// The window's recovery copy while work is unsaved. Only keys change the
-// editor's state: after keys, when a sleep of the window ends with no event
-// (at most once a second; every 3 s while keys keep coming), the editor is
-// asked for a copy at its next rest, so a copy rarely meets the picture of a
-// key. A copy that differs from the one kept is written by a thread of its
-// own (neither keys nor picture wait for the disk); copies are asked for
-// until one equals the last (a key the latch held back has acted), then not
-// again until the next key. A signal's end first brings the copy up to date;
-// a clean end removes it.
+// The window's recovery copy while work is unsaved. When to ask the editor
+// for a copy (at its next rest) is recovery::copy_policy's: after keys, when
+// a sleep of the window ends with no event or while keys keep coming. A copy
+// that differs from the one kept is written by a thread of its own (neither
+// keys nor picture wait for the disk); copies are asked for until one equals
+// the last (a key the latch held back has acted), then not again until the
+// next key. A signal's end first brings the copy up to date; a clean end
+// removes it.
 #pragma once
 
 #include <chrono>
@@ -16,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "frontend/recovery/policy.h"
 #include "frontend/recovery/store.h"
 #include "shell/session.h"
 
@@ -33,7 +33,7 @@ class recovery_keeper {
   // A sleep ended with no event.
   void quiet();
   // A key went to the editor.
-  void key_seen() { changing_ = true; }
+  void key_seen() { policy_.key_seen(); }
   // Before the run ends with `status`: false while a last copy is still
   // being taken (a signal's end with unsaved work); called again until true.
   bool ready_to_end(int status);
@@ -45,7 +45,7 @@ class recovery_keeper {
  private:
   using clock = std::chrono::steady_clock;
   void take_captured();
-  void request(std::chrono::milliseconds since_last);
+  void request(bool quiet);
   void hand_over();  // the captured copy to the writer
   void wait_idle();
   void writer_loop();
@@ -56,9 +56,9 @@ class recovery_keeper {
   bool kept_valid_ = false;
   bool requested_ = false, captured_ = false;
   bool ending_ = false;
-  bool changing_ = false;  // keys since the copies last came out the same
   bool seen_unsaved_ = false;
-  clock::time_point last_request_{}, end_deadline_{};
+  recovery::copy_policy policy_;
+  clock::time_point end_deadline_{};
   bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
   bool warned_ = false;
 

@@ -124,8 +124,8 @@ bool open_x11_by_name() {
   }
   SDL_VideoQuit();
   if (SDL_VideoInit("x11") == 0) return true;
-  sdl_front::tell_failure(std::string("no display to open a window on (display ") + display +
-                          ": " + SDL_GetError() + ")");
+  sdl_front::tell_failure(std::string("no display to open a window on (display ") + display + ": " +
+                          SDL_GetError() + ")");
   return false;
 }
 

@@ -14,11 +14,6 @@
 
 namespace web_front {
 
-namespace {
-constexpr auto quiet_interval = std::chrono::milliseconds(1000);
-constexpr auto busy_interval = std::chrono::milliseconds(3000);
-}  // namespace
-
 std::vector<uint8_t> sheet_file(const session_state& s) {
   formats::Picture sheet = formats::blank(formats::sheet_width, formats::sheet_height);
   for (int y = 0; y < sheet.height; y++)
@@ -46,12 +41,13 @@ void page_keeper::idle() {
       std::vector<uint8_t> file = sheet_file(*capture_);
       qzx_page_shared(file.data(), int(file.size()));
     }
+    bool same = kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0;
     if (unsaved != 1) {
-      // Taken for the share only.
-    } else if (kept_valid_ &&
-               std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0) {
-      changing_ = false;
+      if (policy_.asking()) policy_.copy_dropped();  // taken for the share only
     } else {
+      policy_.copy_came(same);
+    }
+    if (unsaved == 1 && !same) {
       std::swap(capture_, kept_);
       kept_valid_ = true;
       store(*kept_);
@@ -75,19 +71,17 @@ void page_keeper::idle() {
     }
     return;
   }
-  request(busy_interval);
+  request(false);
 }
 
 void page_keeper::quiet() {
-  if (unsaved == 1) request(quiet_interval);
+  if (unsaved == 1) request(true);
 }
 
-void page_keeper::request(std::chrono::milliseconds since_last) {
-  clock::time_point now = clock::now();
-  if (!changing_ || requested_ || now < last_request_ + since_last) return;
+void page_keeper::request(bool quiet) {
+  if (!policy_.should_ask(quiet)) return;
   session_want_copy_soon(capture_.get());
   requested_ = true;
-  last_request_ = now;
 }
 
 void page_keeper::adopt(const session_state& s) {

@@ -3,11 +3,11 @@
 // about the copies of tabs that are gone.
 #pragma once
 
-#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "frontend/recovery/policy.h"
 #include "shell/session.h"
 
 extern "C" {
@@ -30,14 +30,14 @@ namespace web_front {
 class page_keeper {
  public:
   page_keeper();
-  // When the tab yields to the browser, and when it comes back with no key
-  // (a copy is asked for then, or after 2 s of keys, so it never delays the
-  // picture of a key).
+  // When the tab yields to the browser, and when it comes back with no key:
+  // a copy is asked for as recovery::copy_policy says, so it never delays
+  // the picture of a key.
   void idle();
   void quiet();
   // A key went to the editor: only keys change its state, and copies are
   // asked for until one equals the last.
-  void key_seen() { changing_ = true; }
+  void key_seen() { policy_.key_seen(); }
   void adopt(const session_state& s);
   void clean_end();
   // The page's share asks for the sheet as a save would write it: taken at
@@ -46,13 +46,12 @@ class page_keeper {
   void want_share() { share_wanted_ = true; }
 
  private:
-  using clock = std::chrono::steady_clock;
   void store(const session_state& s);
-  void request(std::chrono::milliseconds since_last);
+  void request(bool quiet);
   std::unique_ptr<session_state> capture_, kept_;
-  bool kept_valid_ = false, requested_ = false, changing_ = false, seen_unsaved_ = false;
+  bool kept_valid_ = false, requested_ = false, seen_unsaved_ = false;
   bool share_wanted_ = false, share_pending_ = false;
-  clock::time_point last_request_{};
+  recovery::copy_policy policy_;
 };
 
 // The sheet of a copy as the editor saves it: a page image file.
