@@ -105,25 +105,39 @@ def check_qzxini(win, native, top):
     status, out, _ = wine("qzxini.exe", cwd=top)
     if status != 0 or "Now Directory > C:\\LANG\\TC\\NG\\QZX31\\" not in out:
         fail(f"qzxini.exe shows: status {status}: {out!r}")
-    # A directory with a drive letter, backslashes and a long name with a blank.
-    fonts = os.path.join(top, "Interface Files")
+    # A directory with a drive letter, backslashes and a long name with a blank
+    # and a letter outside ASCII, typed in other letters' case: stored as the
+    # editor's DOS disk names it, once it holds the interface files.
+    fonts = os.path.join(top, "Interface Filés")
     os.mkdir(fonts)
-    want = windows_path(fonts).upper() + "\\"
-    status, out, _ = wine("qzxini.exe", windows_path(fonts), cwd=top)
+    typed = windows_path(fonts).lower()
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
+    if status != 1 or "Interface Files Not Found" not in out:
+        fail(f"qzxini.exe took a directory without the interface files: status {status}: {out!r}")
+    status, out, _ = wine("qzxini.exe", typed + "\\missing", cwd=top)
+    if status != 1 or "Directory Not Found" not in out:
+        fail(f"qzxini.exe took a missing directory: status {status}: {out!r}")
+    for f in ("QZX31.FNT", "QZX31TIT.FNT"):
+        shutil.copy(os.path.join(win, f), fonts)
+    short = subprocess.run([os.path.join(native, "dos_short_path"), fonts],
+                           capture_output=True, text=True).stdout.strip()
+    want = "Z:" + short[2:] + "\\"
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
     if status != 0 or "Change Complete" not in out:
         fail(f"qzxini.exe sets: status {status}: {out!r}")
     status, out, _ = wine("qzxini.exe", cwd=top)
-    if f"Now Directory > {want}" not in out:
+    if f"Now Directory > {want}" not in out or " " in want:
         fail(f"qzxini.exe shows after setting: {out!r}, wanted {want}")
     before, after = read(os.path.join(win, "qzx.exe")), read(os.path.join(top, "qzx.exe"))
     changed = [i for i in range(len(before)) if before[i] != after[i]]
     if len(before) != len(after) or not changed or changed[-1] - changed[0] >= 128:
         fail("qzxini.exe changed more of qzx.exe than its font directory")
     os.chmod(os.path.join(top, "qzx.exe"), 0o444)
-    status, out, _ = wine("qzxini.exe", "C:\\QZX", cwd=top)
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
     if status != 1 or "Read Only" not in out:
         fail(f"qzxini.exe on a read-only qzx.exe: status {status}: {out!r}")
-    print("qzxini.exe: shows, sets (drive, backslashes, a long name) and refuses read-only")
+    print(f"qzxini.exe: shows, sets (drive, backslashes, a long name: {want}), refuses a "
+          "directory without the interface files and a read-only qzx.exe")
 
 
 def check_options(win, native, top):

@@ -6,7 +6,9 @@
 # drive letters, current directories, aliases, binary files), options
 # (--help, --version of the four programs), convert (round trips equal to the
 # native qzx-convert's), qzxini (shows and sets qzx.exe's font directory),
-# window (qzx.exe in a virtual X display, driven by XTest). One wine prefix
+# window (qzx.exe in a virtual X display, driven by XTest), recovery (kill -9,
+# the copy recovered to the native build's picture and file, two at once, a
+# damaged copy refused). One wine prefix
 # under build/ (WINEPREFIX), booted once.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +17,7 @@ win="$(cd "$1" && pwd)"
 native="$(cd "$2" && pwd)"
 shift 2
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(replay drives options convert qzxini window)
+[ ${#parts[@]} -gt 0 ] || parts=(replay drives options convert qzxini window recovery)
 
 # Everything under one virtual X display of its own: wine's services, started
 # with the first program, keep the display they found.
@@ -58,6 +60,8 @@ for part in "${parts[@]}"; do
       python3 "$here/check.py" "$part" "$win" "$native" || status=$? ;;
     window)
       bash "$here/window.sh" "$win" || status=$? ;;
+    recovery)
+      bash "$here/recovery.sh" "$win" "$native" || status=$? ;;
     *) echo "run.sh: unknown part $part"; exit 2 ;;
   esac
   if [ "${status:-0}" -ne 0 ]; then
