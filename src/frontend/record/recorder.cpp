@@ -6,20 +6,13 @@
 #include <filesystem>
 
 #include "base/state.h"
+#include "frontend/script/script.h"
 #include "platform/dos_host.h"
 #include "shell/session.h"
 
 namespace record {
 
 namespace {
-
-// Virtual time as the script's absolute times write it: ms with six decimals.
-std::string ms_text(pc::ns_t t) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%llu.%06llu", static_cast<unsigned long long>(t / 1'000'000),
-                static_cast<unsigned long long>(t % 1'000'000));
-  return buf;
-}
 
 session_recorder* g_recording = nullptr;  // the one whose session runs
 
@@ -51,7 +44,7 @@ void session_recorder::line(const std::string& text) {
 }
 
 void session_recorder::timed(const std::string& command) {
-  line("at " + ms_text(pc::now() - start_) + " " + command);
+  line(replay::at_line(pc::now() - start_, command));
 }
 
 void session_recorder::begin(const pc::machine_config& cfg, const std::string& where) {
@@ -62,40 +55,35 @@ void session_recorder::begin(const pc::machine_config& cfg, const std::string& w
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
   std::error_code ec;
   std::string here = std::filesystem::current_path(ec).string();
-  line("version 2");
+  std::vector<std::string> notes;
   if (where.empty()) {
-    line("# A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".");
-    line("# Replay it with qzx-replay in " + here);
-    line("# as it was when the session began (the files the session read must be there).");
+    notes = {"A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".",
+             "Replay it with qzx-replay in " + here,
+             "as it was when the session began (the files the session read must be there)."};
   } else {
-    line("# A QZX " + where + " session, recorded by qzx " QZX_VERSION " on " + std::string(when) +
-         ".");
-    line("# Replay it with qzx-replay in a directory that holds the files of " +
-         dos::dos_path_of(here));
-    line("# as they were when the session began (the files the session read must be there).");
+    notes = {"A QZX " + where + " session, recorded by qzx " QZX_VERSION " on " +
+                 std::string(when) + ".",
+             "Replay it with qzx-replay in a directory that holds the files of " +
+                 dos::dos_path_of(here),
+             "as they were when the session began (the files the session read must be there)."};
   }
-  if (std::string dos_here = dos::dos_path_of(here); !dos_here.empty())
-    line("directory " + dos_here);
-  line("font-dir " + std::string(font_dir));
-  line("memory " + std::to_string(cfg.memory_kb));
-  line(cfg.typematic ? "typematic " + std::to_string(cfg.typematic_delay_ms) + " " +
-                           std::to_string(cfg.typematic_rate_ms)
-                     : "typematic off");
+  for (const std::string& l : replay::heading_lines(notes, dos::dos_path_of(here), font_dir, cfg))
+    line(l);
   // The window's requests for a recovery copy: the editor does work for each
   // (it takes the copy at its next rest), so they are part of the run.
   g_recording = this;
-  session_copy_asked = [] { g_recording->timed("copy"); };
+  session_copy_asked = [] { g_recording->timed(replay::copy_command()); };
 }
 
 void session_recorder::key_taken(uint8_t code, bool extended, bool down) {
-  timed(std::string(down ? "press " : "release ") + pc::key_name(code, extended));
+  timed(replay::key_command(code, extended, down));
   window_->key_taken(code, extended, down);
 }
 
 bool session_recorder::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
   if (!window_->disk_space(free_bytes, total_bytes)) return false;
   if (*free_bytes != last_free_ || *total_bytes != last_total_)
-    timed("disk-free " + std::to_string(*free_bytes) + " " + std::to_string(*total_bytes));
+    timed(replay::disk_free_command(*free_bytes, *total_bytes));
   last_free_ = *free_bytes;
   last_total_ = *total_bytes;
   return true;
@@ -105,7 +93,7 @@ bool session_recorder::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
 // (a close, a signal): noted with the virtual time it happened at.
 void session_recorder::ended(int status) {
   ended_ = true;
-  timed("end " + std::to_string(status));
+  timed(replay::end_command(status));
 }
 
 void session_recorder::pace(pc::ns_t now) {
@@ -127,7 +115,7 @@ pc::ns_t session_recorder::halt(pc::ns_t now, pc::ns_t until) {
 }
 
 void session_recorder::finish(int status) {
-  if (!ended_) timed("exit " + std::to_string(status));
+  if (!ended_) timed(replay::exit_command(status));
 }
 
 }  // namespace record

@@ -82,11 +82,7 @@ std::string default_dir() {
 }
 
 orphan::orphan(orphan&& o) noexcept
-    : name(std::move(o.name)),
-      path(std::move(o.path)),
-      heading(o.heading),
-      state(std::move(o.state)),
-      lock_fd(o.lock_fd) {
+    : name(std::move(o.name)), path(std::move(o.path)), heading(o.heading), lock_fd(o.lock_fd) {
   o.lock_fd = -1;
 }
 
@@ -96,7 +92,6 @@ orphan& orphan::operator=(orphan&& o) noexcept {
   name = std::move(o.name);
   path = std::move(o.path);
   heading = o.heading;
-  state = std::move(o.state);
   lock_fd = o.lock_fd;
   o.lock_fd = -1;
   return *this;
@@ -154,6 +149,35 @@ std::string load(const std::string& path, session_state* out, copy_heading* h) {
   return decode(bytes.data(), bytes.size(), out, h);
 }
 
+namespace {
+
+// What a copy's heading says, from its first bytes: "" or why it is refused.
+std::string read_heading(const std::string& path, copy_heading* h) {
+  std::error_code ec;
+  fs::file_status st = fs::status(path_of(path), ec);
+  if (ec) return "it cannot be read: " + ec.message();
+  if (!fs::is_regular_file(st)) return "it is not a file";
+  uint64_t size = fs::file_size(path_of(path), ec);
+  std::ifstream in(path_of(path), std::ios::binary);
+  if (ec || !in) return "it cannot be read";
+  uint8_t head[heading_bytes];
+  in.read(reinterpret_cast<char*>(head), sizeof head);
+  if (in.bad()) return "it cannot be read";
+  return decode_heading(head, size_t(in.gcount()), size, h);
+}
+
+}  // namespace
+
+void store::refuse(const std::string& name, const std::string& why,
+                   std::vector<std::string>* refusals) {
+  std::string path = dir_ + "\\" + name + copy_ext, aside = path + ".refused";
+  bool moved = MoveFileExW(path_of(path).c_str(), path_of(aside).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  remove_file(dir_ + "\\" + name + ".lock");
+  refusals->push_back("recovery copy " + path + " refused: " + why +
+                      (moved ? " (kept as " + aside + ")" : ""));
+}
+
 std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
   std::vector<orphan> found;
   if (!usable()) return found;
@@ -178,32 +202,39 @@ std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
     orphan o;
     o.name = n;
     o.path = dir_ + "\\" + n + copy_ext;
-    o.lock_fd = try_lock(dir_ + "\\" + n + ".lock");
-    if (o.lock_fd < 0) continue;  // a running qzx.exe owns it
-    o.state = std::make_unique<session_state>();
-    std::string why = load(o.path, o.state.get(), &o.heading);
-    if (why.empty()) {
+    int lock = try_lock(dir_ + "\\" + n + ".lock");
+    if (lock < 0) continue;  // a running qzx.exe owns it
+    std::string why = read_heading(o.path, &o.heading);
+    if (why.empty())
       found.push_back(std::move(o));
-      continue;
-    }
-    std::string aside = o.path + ".refused";
-    bool moved = MoveFileExW(path_of(o.path).c_str(), path_of(aside).c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-    _close(o.lock_fd);
-    o.lock_fd = -1;
-    remove_file(dir_ + "\\" + n + ".lock");
-    refusals->push_back("recovery copy " + o.path + " refused: " + why +
-                        (moved ? " (kept as " + aside + ")" : ""));
+    else
+      refuse(n, why, refusals);
+    _close(lock);
   }
   std::sort(found.begin(), found.end(),
             [](const orphan& a, const orphan& b) { return a.heading.taken > b.heading.taken; });
   return found;
 }
 
-void store::discard(orphan& o) {
-  remove_file(o.path);
+bool store::claim(orphan& o, session_state* state, std::vector<std::string>* refusals) {
+  if (o.lock_fd < 0) o.lock_fd = try_lock(dir_ + "\\" + o.name + ".lock");
+  if (o.lock_fd < 0) return false;  // another qzx.exe took it meanwhile
+  std::string why = load(o.path, state, &o.heading);
+  if (why.empty()) return true;
+  _close(o.lock_fd);
+  o.lock_fd = -1;
+  refuse(o.name, why, refusals);
+  return false;
+}
+
+void store::release(orphan& o) {
   if (o.lock_fd >= 0) _close(o.lock_fd);
   o.lock_fd = -1;
+}
+
+void store::discard(orphan& o) {
+  remove_file(o.path);
+  release(o);
   remove_file(dir_ + "\\" + o.name + ".lock");
 }
 

@@ -1,10 +1,5 @@
 // Headless, scripted runs of the editor in virtual time (qzx-replay and the
-// tests). Script lines: wait MS, press KEY, release KEY, tap KEY [MS],
-// type TEXT, shot FILE, dump FILE; '#' starts a comment. A recording of a
-// window session (version 2) adds its settings (memory, typematic,
-// font-dir, directory), absolute times (at MS.FRACTION COMMAND), the disk's
-// free space (disk-free), the window's requests for a recovery copy (copy)
-// and how the run ended (end, exit).
+// tests), of scripts in the language of frontend/script/script.h.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/script/script.h"
 #include "platform/machine.h"
 #include "platform/pc.h"
 #include "platform/speaker_log.h"
@@ -32,40 +28,6 @@ struct options {
   std::string speaker_log;            // file for the tones played; "" = none
   frame_options frames;
 };
-
-struct action {
-  enum kind { press, release, shot, dump, disk_free, copy } what;
-  pc::ns_t at;  // offset from the start of the script
-  uint8_t scancode = 0;
-  bool extended = false;
-  std::string file;                          // shot, dump
-  uint64_t free_bytes = 0, total_bytes = 0;  // disk_free
-};
-
-// How a recorded session ended: the window ended the run (end), or the
-// editor ended by itself (exit).
-struct ending {
-  enum kind { none, end, exit } how = none;
-  int status = 0;
-  pc::ns_t at = 0;
-  int line = 0;
-};
-
-struct script {
-  std::vector<action> actions;
-  pc::ns_t length = 0;  // when the last line is done
-  int version = 1;
-  // The settings of the run a recording states; unset ones are qzx-replay's.
-  std::optional<uint32_t> memory_kb;
-  std::optional<bool> typematic;
-  uint32_t typematic_delay_ms = 500, typematic_rate_ms = 100;
-  std::string font_dir;   // DOS path
-  std::string directory;  // DOS path of the current directory it was made in
-  ending ended;
-};
-
-// false and a message naming the line for a line it does not understand.
-bool parse(const std::string& text, script* out, std::string* error);
 
 // Schedule the script on the running machine from virtual time `start`; with
 // `end_run` the run ends with status 124 when the script is done.

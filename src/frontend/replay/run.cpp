@@ -46,13 +46,6 @@ class script_host : public tone_recorder {
   std::vector<frame_sampler*> samplers;
 };
 
-std::string ms_text(pc::ns_t t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%llu.%06llu", static_cast<unsigned long long>(t / 1'000'000),
-                static_cast<unsigned long long>(t % 1'000'000));
-  return buf;
-}
-
 bool is_dos_path(const std::string& p) {
   return p.size() >= 3 && std::isalpha(uint8_t(p[0])) && p[1] == ':' &&
          (p[2] == '\\' || p[2] == '/');
@@ -227,7 +220,7 @@ int run(const std::string& script_text, const options& opt, std::string* error) 
   for (auto& sampler : samplers) sampler->start(start);
   int status = session_run();
   pc::ns_t ended = pc::now() - start;
-  message = compare_ending(s.ended, status, ended);
+  message = s.cut.empty() ? compare_ending(s.ended, status, ended) : s.cut;
   for (auto& sampler : samplers)
     if (!sampler->finish()) {
       if (error) *error = sampler->error();

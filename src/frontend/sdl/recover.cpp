@@ -40,6 +40,11 @@ void recover_question::draw(text_layer& layer) const {
   if (!confirming_) {
     layer.text(3, 7, "RECOVER THE UNSAVED WORK OF", text_colour);
     layer.text(3, 8, when_ + "?", text_colour);
+    if (older_ > 0)
+      layer.text(3, 9,
+                 std::to_string(older_) + (older_ == 1 ? " OLDER COPY IS" : " OLDER COPIES ARE") +
+                     " KEPT FOR LATER.",
+                 text_colour);
     button(layer, 6, 11, "RECOVER", !second_chosen_);
     button(layer, 22, 11, "DISCARD", second_chosen_);
   } else {
@@ -190,23 +195,43 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
   std::vector<std::string> lines;
   if (!store.usable()) lines.push_back("no recovery copies will be kept: " + store.problem());
   std::vector<recovery::orphan> found = store.orphans(&lines);
-  // Said on stderr and, without holding the start up, over the window.
-  for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
-  *notices = lines;
-  for (recovery::orphan& o : found) {
-    std::vector<uint32_t> picture = recovery::screen_picture(*o.state);
-    recover_question q(local_time(o.heading.taken));
+  // One copy is read whole at a time: the newest that can be used, its
+  // refusals joining the notice before its question. With no question to
+  // follow, the notice holds nothing up: the window shows it over the editor
+  // as it starts (*notices).
+  auto state = std::make_unique<session_state>();
+  size_t next = 0;
+  auto claim_next = [&]() -> recovery::orphan* {
+    while (next < found.size())
+      if (recovery::orphan& o = found[next++]; store.claim(o, state.get(), &lines)) return &o;
+    return nullptr;
+  };
+  for (recovery::orphan* o = claim_next();; o = claim_next()) {
+    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s
+", line.c_str());
+    if (!o) {
+        *notices = lines;
+        return 0;
+    }
+    if (!lines.empty()) {
+        std::vector<uint32_t> black(320 * 200, 0);
+        notice n(lines);
+        lines.clear();
+        if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
+    }
+    std::vector<uint32_t> picture = recovery::screen_picture(*state);
+    recover_question q(local_time(o->heading.taken), int(found.size() - next));
     if (int e = ended(show_prompt(win, picture.data(), q))) return e;
     if (q.result() == recover_question::recover) {
-      // This run's copy first, then the old one goes.
-      keeper.adopt(*o.state);
-      store.discard(o);
-      *out = std::move(o.state);
-      return 0;
+        // This run's copy first, then the old one goes; older ones stay.
+        keeper.adopt(*state);
+        store.discard(*o);
+        *out = std::move(state);
+        return 0;
     }
-    if (q.result() == recover_question::discard) store.discard(o);
+    if (q.result() != recover_question::discard) return 0;  // all kept for another time
+    store.discard(*o);
   }
-  return 0;
 }
 
 std::string local_time(int64_t seconds) {

@@ -80,20 +80,38 @@ TEST(ReplayProcess, CommandLineAndExitStatus) {
   EXPECT_TRUE(fs::exists("shots/00001.png"));
 }
 
-TEST(ReplayProcess, ADamagedRecordingIsNamedWithItsLine) {
-  harness::temp_dir dir;
-  harness::write_file("rec.txt",
-                      "version 2\ntypematic off\nat 4656.276270 press GreyRight\n"
-                      "at 4658.86172 press GreyRi\n");
+// qzx-replay rec.txt with `text` in it: its exit status and what it said.
+result replay_recording(const std::string& text) {
+  harness::write_file("rec.txt", text);
   std::FILE* p =
       popen((quoted(std::string(QZX_BINARY_DIR) + "/qzx-replay") + " rec.txt 2>&1").c_str(), "r");
-  ASSERT_TRUE(p);
+  if (!p) return {-1, ""};
   char buf[512] = "";
   size_t n = std::fread(buf, 1, sizeof buf - 1, p);
   buf[n] = 0;
   int w = pclose(p);
-  EXPECT_EQ(WEXITSTATUS(w), 2);
-  EXPECT_STREQ(buf, "qzx-replay: rec.txt: line 4: unknown key 'GreyRi'\n");
+  return {WEXITSTATUS(w), buf};
+}
+
+TEST(ReplayProcess, ADamagedRecordingIsNamedWithItsLine) {
+  harness::temp_dir dir;
+  result r = replay_recording(
+      "version 2\ntypematic off\nat 4656.276270 press GreyRight\n"
+      "at 4658.86172 press GreyRi\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "qzx-replay: rec.txt: line 4: unknown key 'GreyRi'\n");
+}
+
+// A recording cut by a kill in the middle of a line replays up to there and
+// says so.
+TEST(ReplayProcess, ACutRecordingSaysWhereItWasCut) {
+  harness::temp_dir dir;
+  result r =
+      replay_recording("version 2\ntypematic off\nat 4656.276270 press GreyRight\nat 4658.86");
+  EXPECT_EQ(r.status, 124);
+  EXPECT_EQ(r.out,
+            "qzx-replay: rec.txt: line 4 is cut off ('at 4658.86'): the recording was cut there; "
+            "replayed up to line 3\n");
 }
 
 TEST(ReplayProcess, EditorOutputIsTheProcessOutput) {

@@ -30,13 +30,6 @@ outcome replay_run(const std::string& script, const replay::options& opt = {}) {
   return o;
 }
 
-std::string ms_text(pc::ns_t t) {
-  char buf[40];
-  std::snprintf(buf, sizeof buf, "%llu.%06llu", static_cast<unsigned long long>(t / 1'000'000),
-                static_cast<unsigned long long>(t % 1'000'000));
-  return buf;
-}
-
 TEST(ReplayRecording, EndsAsTheRecordedSessionDidOrSaysWhereItDiffers) {
   harness::temp_dir dir;
   // The window ended the run (a close, a signal): the replay ends it there.
@@ -49,7 +42,7 @@ TEST(ReplayRecording, EndsAsTheRecordedSessionDidOrSaysWhereItDiffers) {
   // The editor ended by itself: at exactly the recorded moment, or a note.
   const std::string quit = past_title + "press Alt\npress X\n";
   ASSERT_EQ(replay_run(quit + "wait 500\n").status, 0);
-  std::string end_time = ms_text(pc::now());
+  std::string end_time = replay::ms_text(pc::now());
   o = replay_run(quit + "at " + end_time + " exit 0\n");
   EXPECT_EQ(o.status, 0);
   EXPECT_EQ(o.message, "");

@@ -354,13 +354,17 @@ def main():
                 fail(f"the replay ended with {replayed.returncode}, the window with {status}")
             replay_files = all_files(work)
             shutil.rmtree(work)
-            # Written as it went: the recording up to the copy replays to its end.
+            # Written as it went: the recording up to the copy replays to its end
+            # and says that it was cut there.
             so_far = open(record + ".so-far").read()
             presses = so_far.count(" press ")
             shutil.copytree(start, work)
             partial = subprocess.run([replay, record + ".so-far"], cwd=work, capture_output=True,
                                      text=True, timeout=120)
-            if presses < 20 or partial.returncode != 124 or partial.stderr:
+            cut_note = (f"qzx-replay: {record}.so-far: the recording has no end or exit line: "
+                        f"it was cut after line {len(so_far.splitlines())} (at ")
+            if (presses < 20 or partial.returncode != 124 or not partial.stderr.startswith(cut_note)
+                    or partial.stderr.count("\n") != 1):
                 fail(f"the recording in the middle of the session: {presses} presses, the "
                      f"replay ends with {partial.returncode}: {partial.stderr.strip()}")
             shutil.rmtree(work)

@@ -1,11 +1,12 @@
-// The script language: what each kind of line schedules, and which lines are
-// refused with the number of the offending line.
+// The script language: what each kind of line schedules, which lines are
+// refused with the number of the offending line, and recordings written and
+// read back.
+#include "frontend/script/script.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "frontend/replay/replay.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ const good_case good[] = {
      5},
     {"", {}, 0},
     // A recording's absolute times, and keys by code.
-    {"version 2\nat 4656 press GreyRight\nat 4656.000 release Grey0x35\nat 5000",
+    {"version 2\nat 4656 press GreyRight\nat 4656.000 release Grey0x35\nat 5000\n",
      {{A::press, 4656, 0x4D, true, ""}, {A::release, 4656, 0x35, true, ""}},
      5000},
     {"at 5 copy\nat 7 copy", {{A::copy, 5, 0, false, ""}, {A::copy, 7, 0, false, ""}}, 7},
@@ -115,7 +116,7 @@ TEST(ReplayScript, BadLinesAreRefusedNamingTheLine) {
       {"version 3\nat 1 press Up", "line 1"},
       {"version two", "line 1"},
       {"# made by hand\nwait 5\nversion 2", "line 3"},
-      {"version 2\nat 100 press Up\nat 99.999999 press Down", "line 3"},
+      {"version 2\nat 100 press Up\nat 99.999999 press Down\n", "line 3"},
       {"at 1.1234567 press Up", "line 1"},
       {"at 1. press Up", "line 1"},
       {"at .5 press Up", "line 1"},
@@ -123,7 +124,7 @@ TEST(ReplayScript, BadLinesAreRefusedNamingTheLine) {
       {"at", "line 1"},
       {"at 10 press Nope", "line 1"},
       {"at 4656.276270 pre", "line 1"},
-      {"version 2\nat 5 press Up\nmemory 400", "line 3"},
+      {"version 2\nat 5 press Up\nmemory 400\n", "line 3"},
       {"memory 641", "line 1"},
       {"memory", "line 1"},
       {"typematic on", "line 1"},
@@ -196,6 +197,113 @@ TEST(ReplayScript, KeyNamesReadBackAsTheirKeys) {
       EXPECT_EQ(got, code) << name;
       EXPECT_EQ(got_ext, ext != 0) << name;
     }
+}
+
+// What the recorder writes reads back as it was, also directories and files
+// whose names hold a '#' (legal in DOS names) or a quote.
+TEST(ReplayScript, ARecordingReadsBackAsItWasWritten) {
+  pc::machine_config cfg;
+  cfg.memory_kb = 300;
+  cfg.typematic = false;
+  const struct {
+    std::string directory, font_dir;
+  } cases[] = {
+      {"C:\\TMP\\W", "C:\\FONTS\\"},
+      {"C:\\MY#1\\W", "C:\\F#\\"},
+      {"", "C:\\A\"B\\ #"},
+      {"C:\\ LEAD", "C:\\TRAIL "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory + " | " + c.font_dir);
+    std::string text;
+    for (const std::string& l :
+         replay::heading_lines({"made # here", "a\nline"}, c.directory, c.font_dir, cfg))
+      text += l + "\n";
+    text += replay::at_line(12'500'000, replay::disk_free_command(1000, 4096)) + "\n";
+    text += replay::at_line(12'500'001, replay::key_command(0x48, true, true)) + "\n";
+    text += replay::at_line(13'000'000, replay::key_command(0x2A, false, false)) + "\n";
+    text += replay::at_line(14'000'000, replay::copy_command()) + "\n";
+    text += replay::at_line(20'000'000, replay::end_command(143)) + "\n";
+    replay::script s;
+    std::string error;
+    ASSERT_TRUE(replay::parse(text, &s, &error)) << error << "\n" << text;
+    EXPECT_EQ(s.version, 2);
+    EXPECT_EQ(s.directory, c.directory);
+    EXPECT_EQ(s.font_dir, c.font_dir);
+    EXPECT_EQ(s.memory_kb, 300u);
+    EXPECT_EQ(s.typematic, false);
+    ASSERT_EQ(s.actions.size(), 4u);
+    EXPECT_EQ(s.actions[0].what, A::disk_free);
+    EXPECT_EQ(s.actions[0].free_bytes, 1000u);
+    EXPECT_EQ(s.actions[1].what, A::press);
+    EXPECT_EQ(s.actions[1].at, 12'500'001u);
+    EXPECT_TRUE(s.actions[1].extended);
+    EXPECT_EQ(s.actions[2].what, A::release);
+    EXPECT_EQ(s.actions[2].scancode, 0x2A);
+    EXPECT_EQ(s.actions[3].what, A::copy);
+    EXPECT_EQ(s.ended.how, replay::ending::end);
+    EXPECT_EQ(s.ended.at, 20 * ms);
+    EXPECT_EQ(s.cut, "");
+  }
+  // A directory that cannot stand on one line is left out, with a note.
+  std::vector<std::string> h = replay::heading_lines({}, "C:\\A\nB", "C:\\F\\", cfg);
+  EXPECT_EQ(h[1], "# the directory is left out: it holds a control character");
+}
+
+// Quoted names in hand-written scripts; an unquoted '#' still starts a comment.
+TEST(ReplayScript, QuotedNamesKeepTheirHashes) {
+  replay::script s;
+  std::string error;
+  ASSERT_TRUE(
+      replay::parse("font-dir \"C:\\F#\"  # the fonts\ndirectory C:\\W # here\n"
+                    "shot \"a#1.png\"\ndump \"say \"\"hi\"\".bin\"\n",
+                    &s, &error))
+      << error;
+  EXPECT_EQ(s.font_dir, "C:\\F#");
+  EXPECT_EQ(s.directory, "C:\\W");
+  ASSERT_EQ(s.actions.size(), 2u);
+  EXPECT_EQ(s.actions[0].file, "a#1.png");
+  EXPECT_EQ(s.actions[1].file, "say \"hi\".bin");
+  for (const char* bad : {"shot \"a.png", "shot \"a\" b", "directory \"\""}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(replay::parse(bad, &s, &error));
+    EXPECT_EQ(error.rfind("line 1:", 0), 0u) << error;
+  }
+}
+
+// A recording whose recorder was killed: it replays up to where it was cut
+// and says where that was. Scripts (version 1) need no ending.
+TEST(ReplayScript, ACutRecordingSaysWhereItWasCut) {
+  const std::string whole = "version 2\ntypematic off\nat 4656.276270 press GreyRight\n";
+  const struct {
+    std::string text, cut;
+    size_t actions;
+  } cases[] = {
+      {whole,
+       "the recording has no end or exit line: it was cut after line 3 (at 4656.276270 ms); "
+       "replayed up to there",
+       1},
+      {whole + "at 4658.86",
+       "line 4 is cut off ('at 4658.86'): the recording was cut there; replayed up to line 3", 1},
+      {whole + "at 4658.861720 press LSh",
+       "line 4 is cut off ('at 4658.861720 press LSh'): the recording was cut there; replayed up "
+       "to line 3",
+       1},
+      {"version 2\n# A QZX window session\n",
+       "the recording has no end or exit line: it was cut after line 1 (at 0.000000 ms); "
+       "replayed up to there",
+       0},
+      {whole + "at 4700.000000 exit 0\n", "", 1},
+      {"typematic off\nat 4656.276270 press Up\nat 4658.86", "", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    replay::script s;
+    std::string error;
+    ASSERT_TRUE(replay::parse(c.text, &s, &error)) << error;
+    EXPECT_EQ(s.cut, c.cut);
+    EXPECT_EQ(s.actions.size(), c.actions);
+  }
 }
 
 }  // namespace

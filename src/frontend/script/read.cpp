@@ -1,11 +1,11 @@
-// The script language of qzx-replay: one command a line, turned into key
-// events and snapshots at offsets of virtual time.
+// The script language of qzx-replay read: one command a line, turned into
+// key events and snapshots at offsets of virtual time.
 #include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <vector>
 
-#include "frontend/replay/replay.h"
+#include "frontend/script/script.h"
 #include "platform/machine.h"
 
 namespace replay {
@@ -75,9 +75,42 @@ std::vector<std::string> words(const std::string& s) {
   return out;
 }
 
-constexpr int newest_version = 2;
 constexpr uint32_t max_memory_kb = 640;
 constexpr uint64_t max_typematic_ms = 10'000;
+
+// A file or directory: as written, or in double quotes with a quote inside
+// doubled; false when a quote is not closed or something follows it.
+bool parse_path(const std::string& rest, std::string* out) {
+  if (rest.empty() || rest[0] != '"') {
+    *out = rest;
+    return !rest.empty();
+  }
+  std::string p;
+  size_t i = 1;
+  for (; i < rest.size(); i++) {
+    if (rest[i] != '"') {
+      p += rest[i];
+    } else if (i + 1 < rest.size() && rest[i + 1] == '"') {
+      p += '"';
+      i++;
+    } else {
+      break;
+    }
+  }
+  if (i >= rest.size() || i + 1 != rest.size() || p.empty()) return false;
+  *out = p;
+  return true;
+}
+
+// Where a line's comment starts: at the first '#' outside double quotes.
+size_t comment_start(const std::string& line) {
+  bool quoted = false;
+  for (size_t i = 0; i < line.size(); i++) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) return i;
+  }
+  return std::string::npos;
+}
 
 // Builds the action list of one script while keeping its clock.
 struct builder {
@@ -136,8 +169,8 @@ std::string parse_setting(const std::string& cmd, const std::string& rest, build
       return "typematic takes 'off' or a delay and a rate in milliseconds";
     }
   } else if (cmd == "font-dir" || cmd == "directory") {
-    if (rest.empty()) return cmd + " needs a DOS path";
-    (cmd == "font-dir" ? s.font_dir : s.directory) = rest;
+    if (!parse_path(rest, &(cmd == "font-dir" ? s.font_dir : s.directory)))
+      return cmd + " needs a DOS path (in quotes, closed, when it holds a '#')";
   }
   return "";
 }
@@ -223,8 +256,10 @@ std::string parse_command(const std::string& line, builder& b, int n) {
       b.tap(code, ext, default_hold_ms * ms, std::isupper(uint8_t(c)) != 0);
     }
   } else if (cmd == "shot" || cmd == "dump") {
-    if (rest.empty()) return cmd + " needs a file name";
-    b.file(cmd == "shot" ? action::shot : action::dump, rest);
+    std::string name;
+    if (!parse_path(rest, &name))
+      return cmd + " needs a file name (in quotes, closed, when it holds a '#')";
+    b.file(cmd == "shot" ? action::shot : action::dump, name);
   } else if (cmd == "disk-free") {
     std::vector<std::string> w = words(rest);
     action a;
@@ -258,16 +293,31 @@ bool parse(const std::string& text, script* out, std::string* error) {
   builder b{&s};
   std::istringstream in(text);
   std::string raw;
+  int last = 0;  // the last line read that is not blank or a comment (a version
+                 // 2 script has one: its version)
   for (int n = 1; std::getline(in, raw); n++) {
-    std::string line = trim(raw.substr(0, raw.find('#')));
+    std::string line = trim(raw.substr(0, comment_start(raw)));
     if (line.empty()) continue;
     if (!b.first) b.first = n;
+    // A recording is written a whole line at a time: a last line without
+    // its newline is where the recorder was stopped (kill -9) mid-line.
+    bool cut = s.version >= 2 && in.eof() && !text.empty() && text.back() != '\n';
+    if (cut) {
+      s.cut = "line " + std::to_string(n) + " is cut off ('" + line +
+              "'): the recording was cut there; replayed up to line " + std::to_string(last);
+      break;
+    }
     std::string what = parse_line(line, b, n);
     if (!what.empty()) {
       if (error) *error = "line " + std::to_string(n) + ": " + what;
       return false;
     }
+    last = n;
   }
+  // A recording says how the session ended; one that does not was cut.
+  if (s.version >= 2 && s.ended.how == ending::none && s.cut.empty())
+    s.cut = "the recording has no end or exit line: it was cut after line " + std::to_string(last) +
+            " (at " + ms_text(b.t) + " ms); replayed up to there";
   s.length = b.t;
   // Just past an exit the editor must have ended; an end ends the run itself.
   if (s.ended.how == ending::exit) s.length = s.ended.at + 1;
