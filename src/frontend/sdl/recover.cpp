@@ -207,27 +207,26 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
     return nullptr;
   };
   for (recovery::orphan* o = claim_next();; o = claim_next()) {
-    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s
-", line.c_str());
+    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
     if (!o) {
-        *notices = lines;
-        return 0;
+      *notices = lines;
+      return 0;
     }
     if (!lines.empty()) {
-        std::vector<uint32_t> black(320 * 200, 0);
-        notice n(lines);
-        lines.clear();
-        if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
+      std::vector<uint32_t> black(320 * 200, 0);
+      notice n(lines);
+      lines.clear();
+      if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
     }
     std::vector<uint32_t> picture = recovery::screen_picture(*state);
     recover_question q(local_time(o->heading.taken), int(found.size() - next));
     if (int e = ended(show_prompt(win, picture.data(), q))) return e;
     if (q.result() == recover_question::recover) {
-        // This run's copy first, then the old one goes; older ones stay.
-        keeper.adopt(*state);
-        store.discard(*o);
-        *out = std::move(state);
-        return 0;
+      // This run's copy first, then the old one goes; older ones stay.
+      keeper.adopt(*state);
+      store.discard(*o);
+      *out = std::move(state);
+      return 0;
     }
     if (q.result() != recover_question::discard) return 0;  // all kept for another time
     store.discard(*o);
