@@ -97,13 +97,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The closing backslash and the zero must fit, as typed and as stored.
+  auto fits = [](std::string t) {
+    if (t.back() != '\\') t += '\\';
+    return static_cast<long>(t.size()) + 1 <= field_size;
+  };
+  if (!fits(dir))
+    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
   std::string why;
   std::string text = stored_form(dir, &why);
   if (text.empty()) return fail(why.c_str());
+  if (!fits(text))
+    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
   if (text.back() != '\\') text += '\\';
   text += '\0';
-  if (static_cast<long>(text.size()) > field_size)
-    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
 
   if (read_only(editor_name)) return fail("qzx Read Only... (not changed)");
   std::fstream io(editor_name, std::ios::binary | std::ios::in | std::ios::out);

@@ -2,7 +2,8 @@
 # Recovery copies of qzx.exe under wine, in the virtual X display of DISPLAY,
 # driven through XTest (xdotool):
 #   recovery.sh WINDOWS_DIR NATIVE_BUILD
-# A plot and a stamp, then kill -9: the copy is in %LOCALAPPDATA%\QZX. A new
+# qzx.exe lies in a folder named with a blank and a letter outside ASCII,
+# its interface files beside it. A plot and a stamp, then kill -9: the copy is in %LOCALAPPDATA%\QZX. A new
 # start asks; Enter recovers: the picture is the native qzx-replay's after the
 # same keys, and saved from the sheet editor it is the file the native build
 # writes after the same keys. With new unsaved work in the first, a second
@@ -24,8 +25,10 @@ cleanup() {
   [ -z "$state" ] || rm -rf "$state"
 }
 trap cleanup EXIT
-mkdir "$work/prog" "$work/start"
-cp "$win/qzx.exe" "$win/QZX31.FNT" "$win/QZX31TIT.FNT" "$work/prog/"
+# The zip as unpacked into a folder with a blank and a letter outside ASCII.
+prog="$work/QZX Zoë 3"
+mkdir "$prog" "$work/start"
+cp "$win/qzx.exe" "$win/QZX31.FNT" "$win/QZX31TIT.FNT" "$prog/"
 local_app="$(ls -d "$WINEPREFIX"/drive_c/users/*/AppData/Local 2>/dev/null | head -n1)"
 [ -n "$local_app" ] || { echo "no AppData\\Local in the wine prefix"; exit 1; }
 state="$local_app/QZX"
@@ -41,7 +44,7 @@ copies() { ls "$state" 2>/dev/null | grep -c '\.qzxr$'; }
 start() {
   local known
   known=" $(xdotool search --name '^QZX$' 2>/dev/null | tr '\n' ' ') "
-  (cd "$work/start" && exec "$wine" ../prog/qzx.exe 2>>"$work/stderr") &
+  (cd "$work/start" && exec "$wine" "$prog/qzx.exe" 2>>"$work/stderr") &
   pid=$!
   pids+=("$pid")
   w=""
