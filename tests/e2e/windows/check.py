@@ -196,11 +196,10 @@ def check_drives(win, native, top):
 
 def check_names(win, native, top):
     """The zip unpacked into a folder with blanks and letters outside ASCII:
-    qzx-replay.exe reads its script and writes its shots there."""
+    qzx-replay.exe reads its script and writes its shots there, qzx-convert.exe
+    converts files of any name there."""
     folder = os.path.join(top, "Zoë Жук 3")
     os.mkdir(folder)
-    plain = os.path.join(top, "QZX 3")
-    os.mkdir(plain)
     for f in ("qzx-replay.exe", "qzx-convert.exe", "QZX31.FNT", "QZX31TIT.FNT"):
         shutil.copy(os.path.join(win, f), folder)
     script = os.path.join(folder, "script Zoë.txt")
@@ -209,21 +208,20 @@ def check_names(win, native, top):
     status, _, err = wine(os.path.join(folder, "qzx-replay.exe"), windows_path(script), cwd=folder)
     if status != 124 or not os.path.exists(os.path.join(folder, "shot Zoë.png")):
         fail(f"qzx-replay.exe in {folder}: status {status}, files {os.listdir(folder)}: {err}")
-    # Files as a folder, on the command line and as *.pcx (expanded as Windows
-    # programs do; names outside ASCII are not yet read by qzx-convert.exe).
+    # Files of any name, as a folder, on the command line and as *.pcx
+    # (expanded as Windows programs do).
     pixels, palette = sample_sheet()
     sheet = os.path.join(top, "sheet.qzx")
     write(sheet, qzx_bytes(pixels, palette))
     subprocess.run([os.path.join(native, "qzx-convert"), sheet, os.path.join(top, "a.pcx")],
                    check=True, capture_output=True)
-    names = ["plain", "two words", "x"]
-    inputs = os.path.join(plain, "in")
+    names = ["Zoë", "Жук", "日本", "two words"]
+    inputs = os.path.join(folder, "in")
     os.mkdir(inputs)
     for n in names:
         shutil.copy(os.path.join(top, "a.pcx"), os.path.join(inputs, n + ".pcx"))
     want = sorted(n + ".png" for n in names)
     exe = os.path.join(folder, "qzx-convert.exe")
-    folder = plain
     for how, args in (("a folder", ["in"]), ("*.pcx", ["in\\*.pcx"]),
                       ("names given", ["in\\" + n + ".pcx" for n in names])):
         out = os.path.join(folder, "out " + how.replace("*", "star"))
@@ -231,7 +229,7 @@ def check_names(win, native, top):
         status, _, err = wine(exe, "--to", "png", "-d", os.path.basename(out), *args, cwd=folder)
         if status != 0 or sorted(os.listdir(out)) != want:
             fail(f"qzx-convert.exe batch of {how}: status {status}, {sorted(os.listdir(out))}: {err}")
-    print(f"names: qzx-replay.exe's script and shot in 'Zoë Жук 3', batches of {names}")
+    print(f"names: qzx-replay.exe and qzx-convert.exe in 'Zoë Жук 3', batches of {names}")
 
 
 def main():
