@@ -4,7 +4,7 @@
 # interface files, and qzx-VERSION-win64.zip of them with the README and the
 # licence. Everything is linked statically: the zip needs nothing installed.
 #
-# The libraries (SDL2, libpng, zlib, giflib) are built from Debian's own
+# The libraries (SDL2, libpng, zlib, giflib, expat) are built from Debian's own
 # source packages, fetched with apt-get source through a private sources list
 # made from the machine's own apt sources (the system's configuration is
 # never changed), and kept under build/mingw-deps/ (MINGW_DEPS) once built.
@@ -122,6 +122,15 @@ build_gif() {  # giflib's own makefile is for Unix: its few library files direct
   install -D -m644 "$deps/src/giflib/gif_lib.h" "$prefix/include/gif_lib.h"
 }
 
+build_expat() {  # without DTDs: Debian's patched sources expect autotools' XML_DTD 1
+  fetch expat
+  local src="$deps/src/expat"
+  [ -f "$src/CMakeLists.txt" ] || src="$src/expat"
+  cross_cmake "$src" "$deps/build-expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_DTD=OFF
+}
+
 build_sdl() {
   fetch libsdl2
   cross_cmake "$deps/src/libsdl2" "$deps/build-sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
@@ -129,7 +138,7 @@ build_sdl() {
 }
 
 # Each library once: a stamp says it is in the prefix.
-for lib in zlib png gif sdl; do
+for lib in zlib png gif expat sdl; do
   [ -f "$deps/done-$lib" ] && continue
   say "building $lib for Windows (once; kept in $deps)"
   start=$SECONDS
