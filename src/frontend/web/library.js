@@ -65,6 +65,15 @@ mergeInto(LibraryManager.library, {
     clearTimeout(Module.qzxNoticeTimer);
     if (notice) Module.qzxNoticeTimer = setTimeout(function () { document.title = 'QZX'; }, 2000);
   },
+  qzx_page_shared: function (bytes, n) {
+    Module.qzxPage.shared(HEAPU8.slice(bytes, bytes + n));
+  },
+  qzx_page_recording: function () {
+    return Module.qzxPage.recording() ? 1 : 0;
+  },
+  qzx_page_note: function (text) {
+    if (Module.qzxNote) Module.qzxNote(UTF8ToString(text));
+  },
   qzx_page_wake: function () {
     if (Module.qzxWake) Module.qzxWake();
   },

@@ -29,6 +29,12 @@ int qzx_page_space(double* free_bytes, double* total_bytes);
 // Undo or redo found nothing to do: the page shows `text` a moment ("": it
 // did something).
 void qzx_page_notice(const char* text);
+// The sheet the page asked to share (qzx_share_request), as a .qzx file.
+void qzx_page_shared(const uint8_t* bytes, int n);
+// The tab records its sessions (?record in the address).
+int qzx_page_recording();
+// A line for the page's note.
+void qzx_page_note(const char* text);
 // Returns when the page asks for the editor to start again.
 void qzx_page_wait_restart();
 }
