@@ -1,6 +1,6 @@
 // The recovery store on Windows: not there yet. The window runs as
 // elsewhere, but keeps no recovery copies and offers none: the store says so
-// (problem()) and writes nothing. (store.cpp's locks, flushes and state
+// (problem()) and writes nothing. (store_posix.cpp's locks, flushes and state
 // directory are POSIX ones.)
 #include <fstream>
 #include <iterator>
