@@ -19,9 +19,9 @@ struct replace_options {
   // The temporary file; empty: a new name of its own beside the target
   // (".NAME.PID.N"), which never replaces a file that is there.
   std::filesystem::path temp;
-  unsigned mode = 0666;    // a new file's permission bits, less the umask (POSIX)
-  bool keep_mode = false;  // an existing target's permissions (and owner, where
-                           // it may be given; read-only on Windows) pass to the file
+  unsigned mode = 0666;     // a new file's permission bits, less the umask (POSIX)
+  bool keep_mode = false;   // an existing target's permissions (and owner, where
+                            // it may be given; read-only on Windows) pass to the file
   bool no_clobber = false;  // an existing target is never replaced
   // Asked once the file is written, before it is put in place: true drops it.
   std::function<bool()> cancelled;

@@ -77,8 +77,8 @@ replace_result replace_file(const std::filesystem::path& target, const uint8_t* 
   }
   if (!options.temp.empty()) {
     temp = options.temp.string();
-    f.fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC,
-                  options.mode);
+    f.fd =
+        ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, options.mode);
   } else {
     for (int attempt = 0; f.fd < 0 && attempt <= 100; attempt++) {
       temp = temporary_name(target).string();

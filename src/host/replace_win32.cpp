@@ -74,13 +74,13 @@ replace_result replace_file(const std::filesystem::path& target, const uint8_t* 
   bool read_only = exists && options.keep_mode && (attributes & FILE_ATTRIBUTE_READONLY);
   if (!options.temp.empty()) {
     temp = options.temp;
-    f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                      nullptr);
   } else {
     for (int attempt = 0; f.h == INVALID_HANDLE_VALUE && attempt <= 100; attempt++) {
       temp = temporary_name(target);
-      f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                        FILE_ATTRIBUTE_NORMAL, nullptr);
+      f.h = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                        nullptr);
       if (f.h == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
     }
   }

@@ -36,8 +36,7 @@ std::vector<std::string> names(const fs::path& dir) {
 
 host::replace_result replace(const fs::path& target, const std::string& text,
                              const host::replace_options& o = {}) {
-  return host::replace_file(target, reinterpret_cast<const uint8_t*>(text.data()), text.size(),
-                            o);
+  return host::replace_file(target, reinterpret_cast<const uint8_t*>(text.data()), text.size(), o);
 }
 
 TEST(Replace, PutsTheNewBytesInPlaceAndLeavesNothingBeside) {

@@ -1,5 +1,6 @@
 #include "frontend/recovery/copy_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace recovery {
@@ -176,9 +177,17 @@ std::vector<uint8_t> encode(const session_state& s, const copy_heading& h) {
   return w.bytes;
 }
 
-std::string decode(const uint8_t* data, size_t n, session_state* out, copy_heading* h) {
+namespace {
+
+size_t part_length(int i) {
+  const size_t lengths[4] = {12, display_bytes, sizeof session_state::dac,
+                             settings_bytes(kept_settings{}).size()};
+  return lengths[i];
+}
+
+// The magic and the version: "" or why the copy is refused.
+std::string check_start(reader& r, size_t n) {
   if (n == 0) return "it is empty";
-  reader r(data, n);
   const uint8_t* m = r.take(sizeof magic);
   if (!m) return "it is truncated";
   if (std::memcmp(m, magic, sizeof magic) != 0) return "it is not a QZX recovery copy";
@@ -187,25 +196,59 @@ std::string decode(const uint8_t* data, size_t n, session_state* out, copy_headi
   if (version != copy_version)
     return "it is of version " + std::to_string(version) + " (this qzx reads version " +
            std::to_string(copy_version) + ")";
-  const size_t lengths[4] = {12, display_bytes, sizeof out->dac,
-                             settings_bytes(kept_settings{}).size()};
+  return "";
+}
+
+// Part `i` with its tag, length and checksum: its body into *body, or why
+// the copy is refused.
+std::string take_part(reader& r, const uint8_t* data, int i, const uint8_t** body) {
+  size_t start = r.at();
+  const uint8_t* tag = r.take(4);
+  uint32_t length = uint32_t(r.uint(4));
+  if (r.short_) return "it is truncated";
+  if (std::memcmp(tag, parts[i].tag, 4) != 0 || length != part_length(i))
+    return std::string("its ") + parts[i].name + " damaged";
+  *body = r.take(length);
+  uint64_t sum = r.uint(8);
+  if (r.short_) return "it is truncated";
+  if (fnv1a(data + start, 8 + length) != sum)
+    return std::string("its ") + parts[i].name + " damaged";
+  return "";
+}
+
+void read_heading(const uint8_t* body, copy_heading* h) {
+  reader b(body, 12);
+  h->taken = int64_t(b.uint(8));
+  h->pid = uint32_t(b.uint(4));
+}
+
+}  // namespace
+
+std::string decode_heading(const uint8_t* data, size_t n, uint64_t file_size, copy_heading* h) {
+  reader r(data, std::min<uint64_t>(n, file_size));
+  if (std::string why = check_start(r, size_t(std::min<uint64_t>(n, file_size))); !why.empty())
+    return why;
+  const uint8_t* body = nullptr;
+  if (std::string why = take_part(r, data, 0, &body); !why.empty()) return why;
+  read_heading(body, h);
+  uint64_t whole = sizeof magic + 2;
+  for (int i = 0; i < 4; i++) whole += 16 + part_length(i);
+  if (file_size < whole) return "it is truncated";
+  if (file_size > whole) return "it has bytes past its end";
+  return "";
+}
+
+std::string decode(const uint8_t* data, size_t n, session_state* out, copy_heading* h) {
+  reader r(data, n);
+  if (std::string why = check_start(r, n); !why.empty()) return why;
   for (int i = 0; i < 4; i++) {
-    size_t start = r.at();
-    const uint8_t* tag = r.take(4);
-    uint32_t length = uint32_t(r.uint(4));
-    if (r.short_) return "it is truncated";
-    if (std::memcmp(tag, parts[i].tag, 4) != 0 || length != lengths[i])
-      return std::string("its ") + parts[i].name + " damaged";
-    const uint8_t* body = r.take(length);
-    uint64_t sum = r.uint(8);
-    if (r.short_) return "it is truncated";
-    if (fnv1a(data + start, 8 + length) != sum)
-      return std::string("its ") + parts[i].name + " damaged";
+    const uint8_t* body = nullptr;
+    if (std::string why = take_part(r, data, i, &body); !why.empty()) return why;
+    size_t length = part_length(i);
     reader b(body, length);
     switch (i) {
       case 0:
-        h->taken = int64_t(b.uint(8));
-        h->pid = uint32_t(b.uint(4));
+        read_heading(body, h);
         break;
       case 1:
         std::memcpy(out->display, body, length);

@@ -25,6 +25,13 @@ std::vector<uint8_t> encode(const session_state& s, const copy_heading& h);
 // "its pages are damaged", ...). *out may be partly written on refusal.
 std::string decode(const uint8_t* data, size_t n, session_state* out, copy_heading* h);
 
+// What the heading alone says: from a copy's first `n` bytes (heading_bytes
+// are enough) and the whole file's length, "" and *h, or why the copy is
+// refused (a wrong magic or version, a damaged heading, a wrong length). The
+// rest is checked by decode.
+inline constexpr size_t heading_bytes = 38;
+std::string decode_heading(const uint8_t* data, size_t n, uint64_t file_size, copy_heading* h);
+
 // The pages, palette and settings of a state as bytes, in the file's own
 // layout (for comparing two states).
 std::vector<uint8_t> state_bytes(const session_state& s);

@@ -3,8 +3,7 @@
 namespace recovery {
 
 copy_policy::copy_policy(clock now) : now_(std::move(now)) {
-  if (!now_)
-    now_ = [] { return duration(std::chrono::steady_clock::now().time_since_epoch()); };
+  if (!now_) now_ = [] { return duration(std::chrono::steady_clock::now().time_since_epoch()); };
 }
 
 bool copy_policy::should_ask(bool quiet) {

@@ -3,6 +3,7 @@
 // qzx, NAME.lock (held with flock for the life of the process, so a copy
 // whose lock can be taken belongs to no running qzx), NAME.qzxr (the copy)
 // and NAME.tmp while one is written (flushed, then renamed over the copy).
+// NAME is the process number and the start time in ns, "PID-HEX".
 #pragma once
 
 #include <cstdint>
@@ -18,14 +19,13 @@ namespace recovery {
 // "" when neither is known.
 std::string default_dir();
 
-// A copy of an earlier run that no running qzx owns, locked by this process
-// while it is offered.
+// A copy of an earlier run that no running qzx owns: where it is and its
+// heading. Nothing of it is held open until it is claimed.
 struct orphan {
   std::string name;
   std::string path;
   copy_heading heading;
-  std::unique_ptr<session_state> state;
-  int lock_fd = -1;
+  int lock_fd = -1;  // held while claimed
   orphan() = default;
   orphan(orphan&& o) noexcept;
   orphan& operator=(orphan&& o) noexcept;
@@ -46,10 +46,21 @@ class store {
   const std::string& dir() const { return dir_; }
   const std::string& copy_path() const { return copy_path_; }
 
-  // The earlier runs' copies, newest first. Those that cannot be used are
-  // renamed NAME.refused (so they are not offered again) and each adds one
-  // line to *refusals. Leftover temporary files of ended runs are removed.
+  // The earlier runs' copies, newest first, from their headings alone: at
+  // most one copy and one lock are open at a time, and none stays open.
+  // Those that cannot be used are renamed NAME.refused (so they are not
+  // offered again) and each adds one line to *refusals; a copy that cannot
+  // be opened for want of descriptors is left for another time. Leftover
+  // temporary files of ended runs (of the names this store writes) are
+  // removed.
   std::vector<orphan> orphans(std::vector<std::string>* refusals);
+  // Takes an orphan's lock (held until it is discarded, released or gone)
+  // and reads its whole copy into *state. false when another qzx took it
+  // meanwhile, or when it cannot be used now: then it is refused as above
+  // with a line in *refusals.
+  bool claim(orphan& o, session_state* state, std::vector<std::string>* refusals);
+  // Lets a claimed orphan go, its copy kept for another time.
+  void release(orphan& o);
   // Deletes an orphan's copy and lock.
   void discard(orphan& o);
 
@@ -62,12 +73,14 @@ class store {
   bool has_copy() const { return has_copy_; }
 
  private:
+  void refuse(const std::string& name, const std::string& why, std::vector<std::string>* refusals);
   std::string dir_, name_, copy_path_, temp_path_, lock_path_, problem_;
   int lock_fd_ = -1;
   bool has_copy_ = false;
 };
 
-// Reads and decodes one copy: "" or why it is refused.
+// Reads and decodes one copy: "" or why it is refused. A FIFO or device
+// named like a copy is refused without waiting on it.
 std::string load(const std::string& path, session_state* out, copy_heading* h);
 
 }  // namespace recovery

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -40,10 +41,39 @@ std::string make_dirs(const std::string& dir) {
 // A lock taken without waiting: its descriptor, or -1 when another process
 // holds it (or it cannot be opened).
 int try_lock(const std::string& path) {
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0600);
   if (fd < 0) return -1;
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
     close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// A name this store gives: "PID-HEX".
+bool store_name(const std::string& n) {
+  size_t dash = n.find('-');
+  if (dash == 0 || dash == std::string::npos || dash + 1 == n.size()) return false;
+  for (size_t i = 0; i < n.size(); i++)
+    if (i != dash && !(i < dash ? std::isdigit(uint8_t(n[i])) : std::isxdigit(uint8_t(n[i]))))
+      return false;
+  return true;
+}
+
+bool out_of_descriptors(int err) { return err == EMFILE || err == ENFILE; }
+
+// Opens a copy for reading without waiting on a FIFO or device: its
+// descriptor and status, or -1 with *why (errno kept).
+int open_copy(const std::string& path, struct stat* st, std::string* why) {
+  int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) {
+    *why = std::string("it cannot be read: ") + std::strerror(errno);
+    return -1;
+  }
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    *why = "it is not a file";
+    errno = 0;
     return -1;
   }
   return fd;
@@ -60,11 +90,7 @@ std::string default_dir() {
 }
 
 orphan::orphan(orphan&& o) noexcept
-    : name(std::move(o.name)),
-      path(std::move(o.path)),
-      heading(o.heading),
-      state(std::move(o.state)),
-      lock_fd(o.lock_fd) {
+    : name(std::move(o.name)), path(std::move(o.path)), heading(o.heading), lock_fd(o.lock_fd) {
   o.lock_fd = -1;
 }
 
@@ -74,7 +100,6 @@ orphan& orphan::operator=(orphan&& o) noexcept {
   name = std::move(o.name);
   path = std::move(o.path);
   heading = o.heading;
-  state = std::move(o.state);
   lock_fd = o.lock_fd;
   o.lock_fd = -1;
   return *this;
@@ -114,32 +139,69 @@ store::~store() {
 }
 
 std::string load(const std::string& path, session_state* out, copy_heading* h) {
-  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::string("it cannot be read: ") + std::strerror(errno);
   struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  std::string why;
+  int fd = open_copy(path, &st, &why);
+  if (fd < 0) return why;
+  if (st.st_size > (4 << 20)) {
     close(fd);
-    return "it is not a file";
+    return "it is far too long";
   }
-  std::vector<uint8_t> bytes;
-  uint8_t buf[65536];
-  for (;;) {
-    ssize_t n = read(fd, buf, sizeof buf);
+  std::vector<uint8_t> bytes(size_t(st.st_size) + 1);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      std::string why = std::string("it cannot be read: ") + std::strerror(errno);
+      why = std::string("it cannot be read: ") + std::strerror(errno);
       close(fd);
       return why;
     }
     if (n == 0) break;
-    bytes.insert(bytes.end(), buf, buf + n);
-    if (bytes.size() > (4u << 20)) {
-      close(fd);
-      return "it is far too long";
-    }
+    got += size_t(n);
   }
   close(fd);
-  return decode(bytes.data(), bytes.size(), out, h);
+  return decode(bytes.data(), got, out, h);
+}
+
+namespace {
+
+// The copy's heading, from its first bytes and its length: "" or why it is
+// refused; *skip when it could not be opened for want of descriptors.
+std::string read_heading(const std::string& path, copy_heading* h, bool* skip) {
+  struct stat st {};
+  std::string why;
+  int fd = open_copy(path, &st, &why);
+  if (fd < 0) {
+    *skip = out_of_descriptors(errno);
+    return why;
+  }
+  uint8_t head[heading_bytes];
+  size_t got = 0;
+  while (got < sizeof head) {
+    ssize_t n = read(fd, head + got, sizeof head - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      why = std::string("it cannot be read: ") + std::strerror(errno);
+      close(fd);
+      return why;
+    }
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  close(fd);
+  return decode_heading(head, got, uint64_t(st.st_size), h);
+}
+
+}  // namespace
+
+void store::refuse(const std::string& name, const std::string& why,
+                   std::vector<std::string>* refusals) {
+  std::string path = dir_ + "/" + name + copy_ext, aside = path + ".refused";
+  bool moved = rename(path.c_str(), aside.c_str()) == 0;
+  unlink((dir_ + "/" + name + ".lock").c_str());
+  refusals->push_back("recovery copy " + path + " refused: " + why +
+                      (moved ? " (kept as " + aside + ")" : ""));
 }
 
 std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
@@ -151,7 +213,8 @@ std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
     if (ends_with(n, copy_ext)) names.push_back(n.substr(0, n.size() - std::strlen(copy_ext)));
-    if (ends_with(n, ".tmp")) temps.push_back(n.substr(0, n.size() - 4));
+    if (ends_with(n, ".tmp") && store_name(n.substr(0, n.size() - 4)))
+      temps.push_back(n.substr(0, n.size() - 4));
   }
   closedir(d);
   for (const std::string& n : temps) {
@@ -163,35 +226,54 @@ std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
       unlink((dir_ + "/" + n + ".lock").c_str());
     close(fd);
   }
+  size_t left = 0;
   for (const std::string& n : names) {
     if (n == name_) continue;
     orphan o;
     o.name = n;
     o.path = dir_ + "/" + n + copy_ext;
-    o.lock_fd = try_lock(dir_ + "/" + n + ".lock");
-    if (o.lock_fd < 0) continue;  // a running qzx owns it
-    o.state = std::make_unique<session_state>();
-    std::string why = load(o.path, o.state.get(), &o.heading);
+    int lock = try_lock(dir_ + "/" + n + ".lock");
+    if (lock < 0) continue;  // a running qzx owns it
+    bool skip = false;
+    std::string why = read_heading(o.path, &o.heading, &skip);
     if (why.empty()) {
       found.push_back(std::move(o));
-      continue;
+    } else if (skip) {
+      left++;
+    } else {
+      refuse(n, why, refusals);
     }
-    std::string aside = o.path + ".refused";
-    bool moved = rename(o.path.c_str(), aside.c_str()) == 0;
-    unlink((dir_ + "/" + n + ".lock").c_str());
-    refusals->push_back("recovery copy " + o.path + " refused: " + why +
-                        (moved ? " (kept as " + aside + ")" : ""));
+    close(lock);
   }
+  if (left > 0)
+    refusals->push_back(std::to_string(left) +
+                        " recovery copies were not read now (too many open files): they are kept");
   std::sort(found.begin(), found.end(),
             [](const orphan& a, const orphan& b) { return a.heading.taken > b.heading.taken; });
   return found;
 }
 
+bool store::claim(orphan& o, session_state* state, std::vector<std::string>* refusals) {
+  if (o.lock_fd < 0) o.lock_fd = try_lock(dir_ + "/" + o.name + ".lock");
+  if (o.lock_fd < 0) return false;  // another qzx took it meanwhile
+  std::string why = load(o.path, state, &o.heading);
+  if (why.empty()) return true;
+  close(o.lock_fd);
+  o.lock_fd = -1;
+  if (why.rfind("it cannot be read: ", 0) == 0 && out_of_descriptors(errno)) return false;
+  refuse(o.name, why, refusals);
+  return false;
+}
+
+void store::release(orphan& o) {
+  if (o.lock_fd >= 0) close(o.lock_fd);
+  o.lock_fd = -1;
+}
+
 void store::discard(orphan& o) {
   unlink(o.path.c_str());
   unlink((dir_ + "/" + o.name + ".lock").c_str());
-  if (o.lock_fd >= 0) close(o.lock_fd);
-  o.lock_fd = -1;
+  release(o);
 }
 
 bool store::write(const std::vector<uint8_t>& bytes, std::string* error) {

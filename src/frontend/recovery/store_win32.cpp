@@ -12,11 +12,7 @@ namespace recovery {
 std::string default_dir() { return ""; }
 
 orphan::orphan(orphan&& o) noexcept
-    : name(std::move(o.name)),
-      path(std::move(o.path)),
-      heading(o.heading),
-      state(std::move(o.state)),
-      lock_fd(o.lock_fd) {
+    : name(std::move(o.name)), path(std::move(o.path)), heading(o.heading), lock_fd(o.lock_fd) {
   o.lock_fd = -1;
 }
 
@@ -24,7 +20,6 @@ orphan& orphan::operator=(orphan&& o) noexcept {
   name = std::move(o.name);
   path = std::move(o.path);
   heading = o.heading;
-  state = std::move(o.state);
   lock_fd = o.lock_fd;
   o.lock_fd = -1;
   return *this;
@@ -40,7 +35,13 @@ store::~store() = default;
 
 std::vector<orphan> store::orphans(std::vector<std::string>*) { return {}; }
 
+bool store::claim(orphan&, session_state*, std::vector<std::string>*) { return false; }
+
+void store::release(orphan&) {}
+
 void store::discard(orphan&) {}
+
+void store::refuse(const std::string&, const std::string&, std::vector<std::string>*) {}
 
 bool store::write(const std::vector<uint8_t>&, std::string* error) {
   *error = problem_;

@@ -4,6 +4,7 @@
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
+#include "frontend/sdl/recover.h"
 #include "platform/dos_host.h"
 
 namespace sdl_front {
@@ -68,8 +69,17 @@ void window_controls::pace(pc::ns_t now) {
     throw pc::program_exit{end_status_};
 }
 
+void window_controls::notify(std::vector<std::string> lines) {
+  waiting_notice_.insert(waiting_notice_.end(), lines.begin(), lines.end());
+  if (!shown_) show(nullptr);
+}
+
 void window_controls::show(std::unique_ptr<overlay> o) {
   shown_ = std::move(o);
+  if (!shown_ && !waiting_notice_.empty()) {
+    shown_ = std::make_unique<notice>(waiting_notice_);
+    waiting_notice_.clear();
+  }
   redraw();
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "frontend/sdl/key_latch.h"
 #include "frontend/sdl/keys.h"
@@ -33,6 +35,8 @@ class window_controls {
   // Asked before the run ends with a status; false holds the end back a
   // while (a last recovery copy is being taken).
   void set_before_end(std::function<bool(int status)> f) { before_end_ = std::move(f); }
+  // Lines shown over the picture until a key (after the overlay shown now).
+  void notify(std::vector<std::string> lines);
 
  private:
   void show(std::unique_ptr<overlay> o);
@@ -45,6 +49,7 @@ class window_controls {
   bool swallowed_[2][128] = {};  // keys whose press went to an overlay
   int end_status_ = -1;          // >= 0: the run is to end with this status
   std::function<bool(int)> before_end_;
+  std::vector<std::string> waiting_notice_;
 };
 
 }  // namespace sdl_front

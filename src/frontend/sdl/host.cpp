@@ -56,6 +56,7 @@ window_host::~window_host() {
 void window_host::set_keeper(recovery_keeper* k) {
   keeper_ = k;
   controls_.set_before_end([k](int status) { return k->ready_to_end(status); });
+  k->set_notify([this](const std::string& line) { controls_.notify({line}); });
 }
 
 void window_host::log_frame() {

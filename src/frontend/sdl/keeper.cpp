@@ -103,12 +103,17 @@ void recovery_keeper::hand_over() {
 
 void recovery_keeper::idle() {
   if (!store_.usable() || ending_) return;
+  std::string problem;
   {
     std::lock_guard<std::mutex> l(m_);
     if (!error_.empty() && !warned_) {
-      std::fprintf(stderr, "qzx: no recovery copy: %s\n", error_.c_str());
+      problem = "no recovery copy: " + error_;
       warned_ = true;
     }
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "qzx: %s\n", problem.c_str());
+    if (notify_) notify_(problem);
   }
   take_captured();
   if (unsaved == 1) seen_unsaved_ = true;

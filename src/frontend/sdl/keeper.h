@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -41,6 +42,9 @@ class recovery_keeper {
   void adopt(const session_state& s);
   // The run ended cleanly: no copy stays.
   void clean_end();
+  // Where a copy that could not be written is said, once, besides stderr
+  // (the window's notice).
+  void set_notify(std::function<void(const std::string&)> f) { notify_ = std::move(f); }
 
  private:
   using clock = std::chrono::steady_clock;
@@ -61,6 +65,7 @@ class recovery_keeper {
   clock::time_point end_deadline_{};
   bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
   bool warned_ = false;
+  std::function<void(const std::string&)> notify_;
 
   std::mutex m_;
   std::condition_variable cv_;

@@ -40,6 +40,11 @@ void recover_question::draw(text_layer& layer) const {
   if (!confirming_) {
     layer.text(3, 7, "RECOVER THE UNSAVED WORK OF", text_colour);
     layer.text(3, 8, when_ + "?", text_colour);
+    if (older_ > 0)
+      layer.text(3, 9,
+                 std::to_string(older_) + (older_ == 1 ? " OLDER COPY IS" : " OLDER COPIES ARE") +
+                     " KEPT FOR LATER.",
+                 text_colour);
     button(layer, 6, 11, "RECOVER", !second_chosen_);
     button(layer, 22, 11, "DISCARD", second_chosen_);
   } else {
@@ -189,26 +194,37 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
   std::vector<std::string> lines;
   if (!store.usable()) lines.push_back("no recovery copies will be kept: " + store.problem());
   std::vector<recovery::orphan> found = store.orphans(&lines);
-  if (!lines.empty()) {
-    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
-    std::vector<uint32_t> black(320 * 200, 0);
-    notice n(lines);
-    if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
-  }
-  for (recovery::orphan& o : found) {
-    std::vector<uint32_t> picture = recovery::screen_picture(*o.state);
-    recover_question q(local_time(o.heading.taken));
+  // One copy is read whole at a time: the newest that can be used, its
+  // refusals joining the notice before its question.
+  auto state = std::make_unique<session_state>();
+  size_t next = 0;
+  auto claim_next = [&]() -> recovery::orphan* {
+    while (next < found.size())
+      if (recovery::orphan& o = found[next++]; store.claim(o, state.get(), &lines)) return &o;
+    return nullptr;
+  };
+  for (recovery::orphan* o = claim_next();; o = claim_next()) {
+    if (!lines.empty()) {
+      for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
+      std::vector<uint32_t> black(320 * 200, 0);
+      notice n(lines);
+      lines.clear();
+      if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
+    }
+    if (!o) return 0;
+    std::vector<uint32_t> picture = recovery::screen_picture(*state);
+    recover_question q(local_time(o->heading.taken), int(found.size() - next));
     if (int e = ended(show_prompt(win, picture.data(), q))) return e;
     if (q.result() == recover_question::recover) {
-      // This run's copy first, then the old one goes.
-      keeper.adopt(*o.state);
-      store.discard(o);
-      *out = std::move(o.state);
+      // This run's copy first, then the old one goes; older ones stay.
+      keeper.adopt(*state);
+      store.discard(*o);
+      *out = std::move(state);
       return 0;
     }
-    if (q.result() == recover_question::discard) store.discard(o);
+    if (q.result() != recover_question::discard) return 0;  // all kept for another time
+    store.discard(*o);
   }
-  return 0;
 }
 
 std::string local_time(int64_t seconds) {

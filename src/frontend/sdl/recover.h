@@ -16,19 +16,22 @@
 
 namespace sdl_front {
 
-// "Recover the unsaved work of DATE TIME?": Recover (the default) or
-// Discard, which asks once more before anything is deleted; Esc leaves the
-// copy for another time.
+// "Recover the unsaved work of DATE TIME?" (and, with `older` copies of
+// other runs behind it, that they are kept for later): Recover (the
+// default) or Discard, which asks once more before anything is deleted; Esc
+// leaves the copies for another time.
 class recover_question : public overlay {
  public:
   enum answer { open, recover, discard, later };
-  explicit recover_question(std::string when) : when_(std::move(when)) {}
+  explicit recover_question(std::string when, int older = 0)
+      : when_(std::move(when)), older_(older) {}
   void draw(text_layer& layer) const override;
   bool key(overlay_key k) override;
   answer result() const { return result_; }
 
  private:
   std::string when_;
+  int older_;
   bool confirming_ = false;     // the second question, before deleting
   bool second_chosen_ = false;  // the first button (Recover, Keep) is the default
   answer result_ = open;
@@ -52,9 +55,10 @@ enum class prompt_end { answered, closed, signalled, timed_out };
 prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms = -1);
 
 // The start's part of recovery: one warning when no copies can be kept, a
-// line for each refused copy (on stderr and in the window), then the question
-// for each earlier run's copy, newest first, until one is recovered (into
-// *out, and made this run's copy). -1 when the window was closed meanwhile,
+// line for each refused copy (on stderr and in the window), then one question
+// about the newest earlier run's copy: Recover takes it (into *out, and made
+// this run's copy) and keeps the older ones for another start, Esc keeps them
+// all, Discard deletes it and asks about the next. -1 when the window was closed meanwhile,
 // 128 + a signal's number when one came (the run ends, the copies stay);
 // else 0.
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,

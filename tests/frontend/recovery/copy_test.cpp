@@ -3,6 +3,7 @@
 // keeps the copies of several runs.
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -250,10 +251,16 @@ TEST(RecoveryStore, EachRunKeepsItsOwnCopyAndFindsOnlyThoseNoRunningQzxOwns) {
   std::vector<recovery::orphan> found = next.orphans(&refusals);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].path, a_copy);
-  EXPECT_TRUE(same_state(*found[0].state, sample_state()));
-  // Offered to one start only: another sees it as owned meanwhile.
+  auto state = std::make_unique<session_state>();
+  ASSERT_TRUE(next.claim(found[0], state.get(), &refusals));
+  EXPECT_TRUE(same_state(*state, sample_state()));
+  // Claimed by one start only: another sees it as owned meanwhile.
   recovery::store other(top.dir());
   EXPECT_TRUE(other.orphans(&refusals).empty());
+  recovery::orphan listed;
+  listed.name = found[0].name;
+  listed.path = found[0].path;
+  EXPECT_FALSE(other.claim(listed, state.get(), &refusals));
   next.discard(found[0]);
   EXPECT_FALSE(fs::exists(a_copy));
   EXPECT_TRUE(refusals.empty());
@@ -292,15 +299,25 @@ TEST(RecoveryStore, BadCopiesAreRefusedSetAsideAndNeverOfferedAgain) {
   fs::create_directory(top.dir() + "/folder.qzxr");
   fs::create_symlink("loop.qzxr", top.dir() + "/loop.qzxr");
   put("fine", good);
-  // A temporary file of an ended run goes; one of a running run stays.
-  harness::write_file(top.dir() + "/dead.tmp", "half");
+  // A temporary file of an ended run goes; one of a running run stays, and
+  // so do those of names this store never gives.
+  harness::write_file(top.dir() + "/4242-18a3f0c2b.tmp", "half");
+  for (const char* foreign : {"dead.tmp", "12.tmp", "-ab.tmp", "12-xyz.tmp"})
+    harness::write_file(top.dir() + "/" + foreign, "someone's");
+  // A FIFO named like a copy is refused without waiting for a writer.
+  ASSERT_EQ(mkfifo((top.dir() + "/fifo.qzxr").c_str(), 0600), 0);
+  alarm(20);
   recovery::store running(top.dir());
   harness::write_file(running.copy_path().substr(0, running.copy_path().size() - 5) + ".tmp", "x");
   recovery::store s(top.dir());
   std::vector<std::string> refusals;
   std::vector<recovery::orphan> found = s.orphans(&refusals);
+  alarm(0);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(fs::path(found[0].path).filename(), "fine.qzxr");
+  auto state = std::make_unique<session_state>();
+  EXPECT_TRUE(s.claim(found[0], state.get(), &refusals));
+  s.release(found[0]);
   std::vector<std::string> reasons;
   for (const std::string& r : refusals) reasons.push_back(r.substr(r.find(" refused: ") + 10));
   std::sort(reasons.begin(), reasons.end());
@@ -308,19 +325,71 @@ TEST(RecoveryStore, BadCopiesAreRefusedSetAsideAndNeverOfferedAgain) {
       "it cannot be read: Too many levels of symbolic links (kept as " + top.dir() +
           "/loop.qzxr.refused)",
       "it is empty (kept as " + top.dir() + "/empty.qzxr.refused)",
+      "it is not a file (kept as " + top.dir() + "/fifo.qzxr.refused)",
       "it is not a file (kept as " + top.dir() + "/folder.qzxr.refused)",
       "it is of version 2 (this qzx reads version 1) (kept as " + top.dir() +
           "/version.qzxr.refused)",
       "it is truncated (kept as " + top.dir() + "/short.qzxr.refused)",
   };
   EXPECT_EQ(reasons, want);
-  EXPECT_FALSE(fs::exists(top.dir() + "/dead.tmp"));
+  EXPECT_FALSE(fs::exists(top.dir() + "/4242-18a3f0c2b.tmp"));
+  for (const char* foreign : {"dead.tmp", "12.tmp", "-ab.tmp", "12-xyz.tmp"})
+    EXPECT_TRUE(fs::exists(top.dir() + "/" + foreign)) << foreign;
   EXPECT_TRUE(fs::exists(running.copy_path().substr(0, running.copy_path().size() - 5) + ".tmp"));
   refusals.clear();
   found.clear();
   recovery::store again(top.dir());
   EXPECT_EQ(again.orphans(&refusals).size(), 1u);
   EXPECT_TRUE(refusals.empty());
+}
+
+// Damage past the heading shows when the copy is claimed: refused then.
+TEST(RecoveryStore, ACopyDamagedPastItsHeadingIsRefusedWhenClaimed) {
+  state_dir top;
+  ASSERT_TRUE(fs::create_directories(top.dir()));
+  std::vector<uint8_t> flipped = sample_file();
+  flipped[flipped.size() - 20] ^= 1;
+  harness::write_file(top.dir() + "/flipped.qzxr", std::string(flipped.begin(), flipped.end()));
+  recovery::store s(top.dir());
+  std::vector<std::string> refusals;
+  std::vector<recovery::orphan> found = s.orphans(&refusals);
+  ASSERT_EQ(found.size(), 1u);
+  auto state = std::make_unique<session_state>();
+  EXPECT_FALSE(s.claim(found[0], state.get(), &refusals));
+  ASSERT_EQ(refusals.size(), 1u);
+  EXPECT_NE(refusals[0].find("flipped.qzxr refused: its settings are damaged"), std::string::npos);
+  EXPECT_TRUE(fs::exists(top.dir() + "/flipped.qzxr.refused"));
+  EXPECT_FALSE(fs::exists(top.dir() + "/flipped.qzxr"));
+}
+
+// Many copies: each is read as far as its heading, one at a time, so none is
+// refused for want of descriptors however few the process may open.
+TEST(RecoveryStore, ManyCopiesAreListedWithFewDescriptors) {
+  state_dir top;
+  std::string error;
+  std::string first;
+  {
+    recovery::store ended(top.dir());
+    ASSERT_TRUE(ended.write(sample_file(), &error)) << error;
+    first = ended.copy_path();
+  }
+  for (int i = 0; i < 300; i++)
+    fs::create_hard_link(first, top.dir() + "/" + std::to_string(1000 + i) + "-1.qzxr");
+  rlimit was{};
+  getrlimit(RLIMIT_NOFILE, &was);
+  rlimit few = was;
+  few.rlim_cur = 40;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  std::vector<std::string> refusals;
+  std::vector<recovery::orphan> found;
+  {
+    recovery::store s(top.dir());
+    found = s.orphans(&refusals);
+    setrlimit(RLIMIT_NOFILE, &was);
+  }
+  EXPECT_EQ(found.size(), 301u);
+  EXPECT_TRUE(refusals.empty()) << refusals[0];
+  for (const std::string& n : top.names()) EXPECT_EQ(n.find(".refused"), std::string::npos) << n;
 }
 
 TEST(RecoveryStore, UnreadableCopyIsRefused) {

@@ -20,11 +20,15 @@ usage: recovery.py QZX COPY_TOOL CASE [SEED]
   damaged      refused copies give one line each on stderr and a notice in
                the window, and the editor still starts; an unusable state
                directory gives one warning and no copy
+  stuck        a FIFO named like a copy does not hold the start up; a copy
+               that cannot be written (the file size limit standing for a
+               full disk) is said once on stderr and once in the window
 """
 
 import glob
 import os
 import random
+import resource
 import signal
 import subprocess
 import sys
@@ -33,7 +37,7 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
-from window_work import tap as tap_name, xdotool  # noqa: E402,F401
+from window_work import capture_320x200, tap as tap_name, xdotool  # noqa: E402,F401
 
 TITLE_S = 3.5  # past the title picture
 
@@ -43,10 +47,10 @@ def tap(key):
 
 
 class Window:
-    def __init__(self, qzx, work, state, stderr=None):
+    def __init__(self, qzx, work, state, stderr=None, preexec_fn=None):
         env = dict(os.environ, XDG_STATE_HOME=state)
         self.proc = subprocess.Popen([qzx], cwd=work, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=stderr or subprocess.DEVNULL)
+                                     stderr=stderr or subprocess.DEVNULL, preexec_fn=preexec_fn)
         self.win = None
 
     def find(self, others=()):
@@ -368,6 +372,55 @@ def case_damaged(qzx, check, top):
         print("ok: unusable state directory:", lines[0])
 
 
+def shade_pixels(win, path):
+    """How many of the window's 320x200 pixels are the notice panel's shade."""
+    rgb = capture_320x200(win, path)
+    return sum(1 for i in range(0, len(rgb), 3)
+               if abs(rgb[i] - 0x20) < 12 and abs(rgb[i + 1] - 0x20) < 12 and abs(rgb[i + 2] - 0x40) < 12)
+
+
+def case_stuck(qzx, check, top):
+    state, work = os.path.join(top, "state"), os.path.join(top, "work")
+    os.makedirs(work)
+    os.makedirs(os.path.join(state, "qzx"))
+    os.mkfifo(os.path.join(state, "qzx", "4242-abc.qzxr"))
+    got, lines = run_logged(qzx, work, state, os.path.join(top, "stderr"), 0.3)
+    if got != 143 or not any("4242-abc.qzxr refused: it is not a file" in line for line in lines):
+        check.fail(f"a FIFO among the copies: status {got}, lines {lines}")
+    else:
+        print("ok: a FIFO among the copies is refused at once:", lines[0])
+
+    def small_files():  # writes past 64 KB fail (EFBIG), as on a full disk
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+        resource.setrlimit(resource.RLIMIT_FSIZE, (65536, resource.RLIM_INFINITY))
+
+    err_path = os.path.join(top, "stderr-full")
+    with open(err_path, "w") as err:
+        w = Window(qzx, work, os.path.join(top, "state-full"), stderr=err,
+                   preexec_fn=small_files).find()
+        time.sleep(TITLE_S)
+        w.keys(["Space"])
+        time.sleep(2.5)
+        shown = shade_pixels(w.win, os.path.join(top, "shown.png"))
+        w.keys(["Esc"])  # the notice goes
+        time.sleep(0.5)
+        gone = shade_pixels(w.win, os.path.join(top, "gone.png"))
+        w.keys(["Right", "Space"])
+        time.sleep(2.5)
+        again = shade_pixels(w.win, os.path.join(top, "again.png"))
+        got = w.end(signal.SIGTERM)
+    lines = [line for line in open(err_path).read().splitlines() if "no recovery copy" in line]
+    if len(lines) != 1 or "File too large" not in lines[0]:
+        check.fail(f"a copy that cannot be written: lines {lines}")
+    elif not (shown > 3000 and gone < shown // 4 and again < shown // 4):
+        check.fail(f"the window's notice: {shown} shaded pixels shown, {gone} once closed, "
+                   f"{again} after the next failure")
+    else:
+        print(f"ok: said once: {lines[0]} (and in the window: {shown} shaded pixels)")
+    if got != 143:
+        check.fail(f"the run without copies ended with status {got}")
+
+
 def run_logged(qzx, work, state, err_path, settle):
     """A start with its notice closed by a key, a plot, SIGTERM after `settle`
     seconds: the exit status and the lines on stderr."""
@@ -391,7 +444,8 @@ def main():
             case_kill(qzx, check, top, int(sys.argv[4]))
         else:
             {"signals": case_signals, "clean": case_clean, "two": case_two,
-             "decline": case_decline, "damaged": case_damaged}[case](qzx, check, top)
+             "decline": case_decline, "damaged": case_damaged,
+             "stuck": case_stuck}[case](qzx, check, top)
         if check.failures:
             sys.exit(f"{len(check.failures)} failures")
     print("all passed")

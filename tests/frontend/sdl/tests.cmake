@@ -60,8 +60,9 @@ if(X11_FOUND)
 endif()
 
 # Unsaved work kept across the end of the process: kill -9 after seeded random
-# sessions, signals, a clean quit, two windows, declining, damaged copies.
-foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged)
+# sessions, signals, a clean quit, two windows, declining, damaged copies,
+# a FIFO among them and a copy that cannot be written.
+foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged stuck)
   string(REPLACE ":" ";" args ${case})
   string(REPLACE ":" "_" name ${case})
   add_test(NAME window_recovery_${name}
