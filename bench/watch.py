@@ -1,12 +1,14 @@
 #!/usr/bin/env python3
-"""Benchmark of qzx-convert --watch (not a test): the time from a save (a
-temporary file renamed onto the sheet, as the editor saves) to the output
-being in place, and that time less the 100 ms the watcher lets a burst of
-changes settle. Each save waits for the output of the one before.
+"""Benchmark of qzx-convert --watch (not a test): the time from a save to the
+output being in place, for SAVES saves of each kind: a temporary file renamed
+onto the sheet (as the editor saves) and the sheet written in place and
+closed. With inotify both are converted at once; the polling fallback lets a
+burst of changes settle for 100 ms. Each save waits for the output of the one
+before.
 
 usage: bench/watch.py BUILD_DIR [SAVES] [poll]
        (or: cmake --build BUILD --target bench_watch)
-Prints min / median / max over SAVES saves (default 30); with `poll`, of the
+Prints min / median / max over SAVES saves of each kind (default 30); with `poll`, of the
 polling fallback instead of inotify.
 """
 
@@ -41,25 +43,32 @@ def main():
         while not os.path.exists(output):
             time.sleep(0.01)
         time.sleep(0.3)
-        took = []
-        for _ in range(saves):
+        took = {"rename": [], "write": []}
+        for k in range(2 * saves):
+            how = "rename" if k % 2 == 0 else "write"
             before = os.stat(output).st_ino
-            temp = os.path.join(art, "SAVE.$$$")
-            with open(temp, "wb") as f:
-                f.write(data())
-            start = time.monotonic()
-            os.rename(temp, sheet)
+            if how == "rename":
+                temp = os.path.join(art, "SAVE.$$$")
+                with open(temp, "wb") as f:
+                    f.write(data())
+                start = time.monotonic()
+                os.rename(temp, sheet)
+            else:
+                body = data()
+                start = time.monotonic()
+                with open(sheet, "wb") as f:
+                    f.write(body)
             while os.stat(output).st_ino == before:
                 time.sleep(0.0005)
-            took.append((time.monotonic() - start) * 1000)
+            took[how].append((time.monotonic() - start) * 1000)
             time.sleep(0.05)
         proc.terminate()
         proc.wait()
-    beyond = [t - 100 for t in took]
-    for name, values in (("save -> output (ms)", took), ("beyond the 100 ms settle (ms)", beyond)):
+    for how, values in took.items():
+        name = f"save by {how} -> output (ms)" if how == "rename" else \
+            "closed write -> output (ms)"
         print(f"{name:32} min {min(values):7.1f}  median {statistics.median(values):7.1f}  "
               f"max {max(values):7.1f}")
-
 
 if __name__ == "__main__":
     main()

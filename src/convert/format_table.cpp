@@ -103,8 +103,29 @@ std::vector<Written> write_png(const Job& j) {
   require_one_size(items, "the frames of a strip must have one size");
   return one(j, formats::write_png(items.size() == 1 ? items.front() : formats::strip(items)));
 }
+// The cycling ranges of --cycle, or else those the input gave.
+const std::vector<formats::CycleRange>& cycles_of(const Job& j) {
+  return j.o.cycles.empty() ? j.in.picture.cycles : j.o.cycles;
+}
+
 std::vector<Written> write_gif(const Job& j) {
-  return one(j, formats::write_gif(j.items(), j.o.delay_ms));
+  std::vector<Picture> items = j.items();
+  const std::vector<formats::CycleRange>& cycles = cycles_of(j);
+  bool cycling = std::any_of(cycles.begin(), cycles.end(),
+                             [](const formats::CycleRange& r) { return r.active; });
+  if (items.size() > 1 && !j.o.cycles.empty())
+    throw Error("--cycle makes the frames of a GIF: it excludes --cells and --frames");
+  if (items.size() > 1 || !cycling) return one(j, formats::write_gif(items, j.o.delay_ms));
+  int delay = 0;
+  std::vector<Picture> frames = formats::cycle_frames(items.front(), cycles, &delay);
+  return one(j, formats::write_gif(frames, delay));
+}
+Loaded read_lbm(Input d, Notes& n, const Options&) { return picture(formats::read_lbm(d, n)); }
+std::vector<Written> write_pbm(const Job& j) {
+  return one(j, formats::write_lbm(j.items().front(), cycles_of(j), false));
+}
+std::vector<Written> write_ilbm(const Job& j) {
+  return one(j, formats::write_lbm(j.items().front(), cycles_of(j), true));
 }
 std::vector<Written> write_pal(const Job& j) {
   return one(j, formats::write_raw_palette(j.in.picture.palette));
@@ -197,7 +218,12 @@ const std::vector<FormatEntry>& format_table() {
       {Format::png, "png", {".png"}, "PNG", nullptr, read_png, write_png,
        many_takes, "pictures"},
       {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif,
-       many_takes, "pictures"},
+       many_takes | takes_cycles, "pictures"},
+      // Deluxe Paint's files: each reads both forms.
+      {Format::lbm, "lbm", {".lbm", ".bbm"}, "Deluxe Paint LBM (PBM)", nullptr, read_lbm,
+       write_pbm, picture_takes | takes_cycles, "pictures"},
+      {Format::ilbm, "ilbm", {".iff", ".ilbm"}, "Amiga ILBM", nullptr, read_lbm, write_ilbm,
+       picture_takes | takes_cycles, "pictures"},
       // .pal: raw, the first listed, unless the file begins as a JASC palette.
       {Format::pal, "pal", {".pal"}, "raw 6-bit palette", nullptr, read_pal, write_pal,
        palette_only, "palettes"},

@@ -13,7 +13,7 @@ namespace convert {
 // clang-format off
 enum class Format {
   none, qzx, pcx, png, gif, pal, jasc, gpl, hex, act, c, h, bin, asm_source, fnt, psf, bdf,
-  tmx, csv
+  tmx, csv, lbm, ilbm
 };
 // clang-format on
 
@@ -59,6 +59,7 @@ enum Takes : unsigned {
   needs_tiles = 128,    // a tile map: --tiles is required
   needs_cells = 256,    // a font: --cells is required
   writes_beside = 512,  // also writes a file beside the output (a tile set)
+  takes_cycles = 2048,  // --cycle
 };
 
 struct FormatEntry {

@@ -27,6 +27,16 @@ std::string tiles(const Loaded& in, const Options& o, formats::Notes& notes) {
   }
   return line;
 }
+
+// The cycling ranges a file gave: ", cycling 32-47 at 100 ms, 64-71 backwards at 50 ms (off)".
+std::string cycles(const formats::Picture& p) {
+  std::string s;
+  for (const formats::CycleRange& r : p.cycles)
+    s += std::string(s.empty() ? ", cycling " : ", ") + std::to_string(r.first) + "-" +
+         std::to_string(r.last) + (r.reverse ? " backwards" : "") + " at " + std::to_string(r.ms) +
+         " ms" + (r.active ? "" : " (off)");
+  return s;
+}
 }  // namespace
 
 std::string describe(const Loaded& in, const Options& o, formats::Notes& notes) {
@@ -37,7 +47,8 @@ std::string describe(const Loaded& in, const Options& o, formats::Notes& notes) 
   for (uint8_t c : p.pixels) used[c] = true;
   return line + ", " + std::to_string(p.width) + "x" + std::to_string(p.height) + ", " +
          std::to_string(p.palette_entries) + " palette entries, " +
-         std::to_string(std::count(used, used + 256, true)) + " colours used" + tiles(in, o, notes);
+         std::to_string(std::count(used, used + 256, true)) + " colours used" + cycles(p) +
+         tiles(in, o, notes);
 }
 
 void report(const std::string& name, const Outcome& outcome, bool quiet) {

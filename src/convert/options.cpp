@@ -49,6 +49,29 @@ void size_of(const std::string& text, const char* option, int* w, int* h) {
   *h = number(text.substr(x + 1), option, 1, 200);
 }
 
+// FIRST-LAST[:MS][,...]; FIRST above LAST cycles backwards.
+std::vector<formats::CycleRange> cycles_of(const std::string& text) {
+  std::vector<formats::CycleRange> out;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, ',');) {
+    size_t dash = part.find('-'), colon = part.find(':');
+    if (dash == std::string::npos || (colon != std::string::npos && colon < dash))
+      throw Usage{"--cycle wants FIRST-LAST[:MS][,...], not '" + part + "'"};
+    formats::CycleRange r;
+    int a = number(part.substr(0, dash), "--cycle", 0, 255);
+    int b = number(part.substr(dash + 1, colon - dash - 1), "--cycle", 0, 255);
+    if (colon != std::string::npos) r.ms = number(part.substr(colon + 1), "--cycle", 10, 60000);
+    if (a == b) throw Usage{"--cycle " + part + ": a range of one entry does not cycle"};
+    r.first = std::min(a, b);
+    r.last = std::max(a, b);
+    r.reverse = a > b;
+    out.push_back(r);
+  }
+  if (out.empty() || out.size() > formats::max_cycles)
+    throw Usage{"--cycle wants 1 to " + std::to_string(formats::max_cycles) + " ranges"};
+  return out;
+}
+
 Format format_arg(const std::string& text, const char* option) {
   Format f = format_named(lower(text));
   if (f == Format::none) throw Usage{"unknown format '" + text + "' for " + option};
@@ -114,6 +137,7 @@ void check_output(const Options& o) {
   refuse_unless(!o.frames.empty(), takes_frames, "--frames is");
   refuse_unless(o.rect.has_value(), takes_region, "--rect is");
   refuse_unless(o.tile_w > 0, takes_tiles, "--tiles is");
+  refuse_unless(!o.cycles.empty(), takes_cycles, "--cycle is");
   require(o.tile_w > 0, needs_tiles, "--tiles WxH");
   require(o.cell_w > 0, needs_cells, "--cells WxH");
   if (o.mode != Options::Mode::batch && o.files[1] == "-" && (to.takes & writes_beside))
@@ -153,7 +177,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
     palette_start,
     remap,
     ink,
-    background
+    background,
+    cycle
   };
   static const option longs[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
@@ -182,6 +207,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
                                  {"remap", no_argument, nullptr, remap},
                                  {"ink", required_argument, nullptr, ink},
                                  {"background", required_argument, nullptr, background},
+                                 {"cycle", required_argument, nullptr, cycle},
                                  {nullptr, 0, nullptr, 0}};
   Options o;
   opterr = 0;
@@ -276,6 +302,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
           break;
         case background:
           o.background = number(arg, "--background", 0, 255);
+          break;
+        case cycle:
+          o.cycles = cycles_of(arg);
           break;
         case ':':
           throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};

@@ -34,7 +34,8 @@ struct Options {
   std::string palette;         // --palette FILE
   int palette_start = 0;
   bool remap = false;
-  int ink = 15, background = 0;  // fonts: the colours of set and clear bits
+  int ink = 15, background = 0;             // fonts: the colours of set and clear bits
+  std::vector<formats::CycleRange> cycles;  // --cycle
 };
 
 // Parses and checks the arguments; on a usage error prints it and gives

@@ -1,10 +1,12 @@
 // The watcher. An input counts as saved when a writer closes it or a file is
 // renamed onto its name (the editor writes a temporary file and renames it),
-// never while it is being written; a burst of such changes settles for
-// 100 ms before the one conversion. inotify tells us of them on Linux;
-// elsewhere (or with QZX_CONVERT_WATCH=poll) the inputs' sizes and times are
-// polled. The batch's own outputs and hidden files (temporary ones) are
-// never inputs, so an output directory inside a watched one does not loop.
+// never while it is being written. inotify tells us of them on Linux: each
+// such event is a complete file, converted at once (the events that came
+// together give one conversion each input, of its last version). Elsewhere
+// (or with QZX_CONVERT_WATCH=poll) the inputs' sizes and times are polled,
+// and a burst of changes settles for 100 ms before the one conversion. The batch's own outputs and
+// hidden files (temporary ones) are never inputs, so an output directory inside a watched one does
+// not loop.
 #include "convert/watch.h"
 
 #include <algorithm>
@@ -167,11 +169,12 @@ bool watch_events(Watch& w) {
     }
     dirs[wd] = d;
   }
-  Pending pending;
+  Pending pending;  // after lost events only
   alignas(inotify_event) char buffer[16384];
   while (!stopping()) {
     pollfd p{fd, POLLIN, 0};
     int n = ::poll(&p, 1, pending.wait_ms());
+    std::set<size_t> saved;
     if (n > 0) {
       for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;) {
         for (char* at = buffer; at < buffer + got;) {
@@ -184,10 +187,11 @@ bool watch_events(Watch& w) {
           }
           if (e->len == 0 || !dirs.count(e->wd)) continue;
           size_t k = w.input_of(dirs[e->wd] / e->name);
-          if (k != Watch::npos) pending.touch(k);
+          if (k != Watch::npos) saved.insert(k);
         }
       }
     }
+    for (size_t k : saved) w.convert(k);
     convert_due(w, pending);
   }
   ::close(fd);

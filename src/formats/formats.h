@@ -32,19 +32,41 @@ struct Notes {
   void warn(const std::string& what);
 };
 
+// A colour cycling range: entries first to last (first < last) rotated one
+// step every ms milliseconds. Forward, each entry takes the colour of the one
+// below it (the last's colour goes to the first); reversed, the other way.
+struct CycleRange {
+  int first = 0, last = 0;
+  int ms = 100;
+  bool reverse = false;
+  bool active = true;
+  bool operator==(const CycleRange&) const = default;
+};
+constexpr size_t max_cycles = 16;
+// The palette after `steps` steps of the active ranges, in order.
+Palette cycled(const Palette& palette, const std::vector<CycleRange>& ranges,
+               const std::vector<long>& steps);
+
 // Colour indices, row-major, with their palette.
 struct Picture {
   int width = 0, height = 0;
   std::vector<uint8_t> pixels;
   Palette palette{};
-  std::string kind;           // how the file stored it, for --info
-  int palette_entries = 256;  // entries the file gave
+  std::string kind;                // how the file stored it, for --info
+  int palette_entries = 256;       // entries the file gave
+  std::vector<CycleRange> cycles;  // as the file gave them
 
   uint8_t at(int x, int y) const { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
   uint8_t& at(int x, int y) { return pixels[size_t(y) * size_t(width) + size_t(x)]; }
 };
 
 Picture blank(int width, int height);
+
+// One full turn of the active ranges as frames of the picture with rotated
+// palettes, delay_ms apart (hundredths of a second, as GIF keeps them).
+constexpr long max_cycle_frames = 1024;
+std::vector<Picture> cycle_frames(const Picture& picture, const std::vector<CycleRange>& ranges,
+                                  int* delay_ms);
 
 // The largest picture any reader takes: 8192 pixels a side, 16 M pixels.
 constexpr int max_side = 8192;
@@ -93,14 +115,22 @@ Palette read_hex_palette(Input data, Notes& notes, int* entries);
 // 768 bytes of 8-bit RGB, or 772 with a colour count (and transparent index).
 Palette read_act_palette(Input data, Notes& notes, int* entries);
 
+// Deluxe Paint's IFF pictures: ILBM (planar, 1 to 8 planes) and the DOS
+// PBM form (chunky), uncompressed or ByteRun1, with CMAP and the cycling
+// ranges of CRNG and CCRT chunks.
+Picture read_lbm(Input data, Notes& notes);
+bool is_iff_picture(Input data);
+// Any size; ByteRun1, all 256 entries, a CRNG chunk for each range.
+Bytes write_lbm(const Picture& picture, const std::vector<CycleRange>& cycles, bool planar);
+
 // Writers of whole sheets (320x200).
 Bytes write_page_file(const Picture& sheet);
 Bytes write_pcx(const Picture& sheet);
 // Any size, indexed 8-bit with all 256 entries.
 Bytes write_png(const Picture& picture);
 // One frame is a still picture; more make an animation that loops forever,
-// each frame shown for delay_ms. Frames have one size and share the first
-// frame's palette.
+// each frame shown for delay_ms. Frames have one size; a frame whose palette
+// is not the first's carries its own.
 Bytes write_gif(const std::vector<Picture>& frames, int delay_ms);
 Bytes write_raw_palette(const Palette& palette);
 Bytes write_jasc_palette(const Palette& palette);

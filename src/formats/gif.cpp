@@ -18,15 +18,23 @@ int append(GifFileType* gif, const GifByteType* bytes, int n) {
 struct Gif {
   GifFileType* file = nullptr;
   ColorMapObject* colours = nullptr;
+  ColorMapObject* local = nullptr;  // a frame's own palette
   ~Gif() {
     if (file) EGifCloseFile(file, nullptr);
     GifFreeMapObject(colours);
+    GifFreeMapObject(local);
   }
   void check(int status) const {
     if (status != GIF_OK)
       throw Error(std::string("cannot write the GIF: ") + GifErrorString(file->Error));
   }
 };
+
+void fill(ColorMapObject* map, const Palette& palette) {
+  for (int k = 0; k < 256; k++)
+    map->Colors[k] = {to_eight(palette[size_t(3 * k)]), to_eight(palette[size_t(3 * k + 1)]),
+                      to_eight(palette[size_t(3 * k + 2)])};
+}
 }  // namespace
 
 Bytes write_gif(const std::vector<Picture>& frames, int delay_ms) {
@@ -39,11 +47,9 @@ Bytes write_gif(const std::vector<Picture>& frames, int delay_ms) {
   int error = 0;
   gif.file = EGifOpen(&out, append, &error);
   gif.colours = GifMakeMapObject(256, nullptr);
-  if (!gif.file || !gif.colours) throw Error("out of memory");
-  for (int k = 0; k < 256; k++)
-    gif.colours->Colors[k] = {to_eight(first.palette[size_t(3 * k)]),
-                              to_eight(first.palette[size_t(3 * k + 1)]),
-                              to_eight(first.palette[size_t(3 * k + 2)])};
+  gif.local = GifMakeMapObject(256, nullptr);
+  if (!gif.file || !gif.colours || !gif.local) throw Error("out of memory");
+  fill(gif.colours, first.palette);
   bool animated = frames.size() > 1;
   EGifSetGifVersion(gif.file, animated);
   gif.check(EGifPutScreenDesc(gif.file, first.width, first.height, 8, 0, gif.colours));
@@ -65,7 +71,10 @@ Bytes write_gif(const std::vector<Picture>& frames, int delay_ms) {
       size_t n = EGifGCBToExtension(&gcb, ext);
       gif.check(EGifPutExtension(gif.file, GRAPHICS_EXT_FUNC_CODE, int(n), ext));
     }
-    gif.check(EGifPutImageDesc(gif.file, 0, 0, f.width, f.height, false, nullptr));
+    bool own = f.palette != first.palette;
+    if (own) fill(gif.local, f.palette);
+    gif.check(
+        EGifPutImageDesc(gif.file, 0, 0, f.width, f.height, false, own ? gif.local : nullptr));
     for (int y = 0; y < f.height; y++) {
       std::copy_n(f.pixels.begin() + ptrdiff_t(y) * f.width, f.width, row.begin());
       gif.check(EGifPutLine(gif.file, row.data(), f.width));

@@ -15,6 +15,7 @@ palettes   --palette from .hex, .act, JASC, GIMP and PNG; --remap; line numbers
 nasm       the NASM output assembles to the bytes of --to bin
 tiles      tile maps: TMX, its tile set, tmxrasterizer, CSV and C maps
 watch      --watch with the editor's save, renames, a slow writer; inotify and polling
+lbm        LBM/BBM and ILBM: ilbmtoppm, ppmtoilbm, CRNG, --cycle into a GIF
 hostile    size limits, outputs that are devices, links, read-only or odd names,
            standard input and output, -q and --no-clobber
 """
@@ -31,6 +32,7 @@ import common  # noqa: E402
 from c_output import part_c_output  # noqa: E402
 from fonts import part_fonts  # noqa: E402
 from hostile import part_hostile  # noqa: E402
+from lbm import part_lbm  # noqa: E402
 from nasm import part_nasm  # noqa: E402
 from oracles import part_oracles  # noqa: E402
 from palettes import part_palettes  # noqa: E402
@@ -46,7 +48,7 @@ def main():
              "refusals": part_refusals, "hostile": part_hostile,
              "fonts": part_fonts, "palettes": part_palettes,
              "nasm": part_nasm, "tiles": part_tiles,
-             "watch": part_watch}
+             "watch": part_watch, "lbm": part_lbm}
     with tempfile.TemporaryDirectory() as top:
         parts[part](tool, replay, top)
     for f in common.FAILURES:

@@ -56,3 +56,17 @@ def convert_ok(tool, *args):
     if status != 0:
         fail(f"qzx-convert {' '.join(map(str, args))}: status {status}: {err.strip()}")
     return out, err
+
+
+def expect_refusals(tool, cases):
+    """Each (args, status, message): the run ends with the status and the
+    message on stderr, and writes nothing to its last argument."""
+    import os
+    for args, status, message in cases:
+        got, _, err = run(tool, *args)
+        if got != status or message not in err:
+            fail(f"qzx-convert {' '.join(args)}: status {got}, {err.strip()!r}; "
+                 f"expected {status} and {message!r}")
+        if os.path.exists(args[-1]):
+            fail(f"qzx-convert {' '.join(args)}: wrote {args[-1]}")
+            os.remove(args[-1])

@@ -8,7 +8,7 @@ import shutil
 import struct
 import subprocess
 
-from common import convert_ok, fail, qzx_bytes, read, run, write
+from common import convert_ok, expect_refusals, fail, qzx_bytes, read, run, write
 
 
 def random_glyphs(count, width, height, seed):
@@ -155,14 +155,7 @@ def part_fonts(tool, _replay, top):
          "PSF2 font of 512 glyphs of 8x16: the sheet holds 480, the first 480 are kept"),
         ([p("odd.fnt"), p("x.qzx")], 1, "this file has 1000 bytes"),
     ]
-    for args, status, message in cases:
-        got, _, err = run(tool, *args)
-        if got != status or message not in err:
-            fail(f"qzx-convert {' '.join(args)}: status {got}, {err.strip()!r}; "
-                 f"expected {status} and {message!r}")
-        if os.path.exists(args[-1]):
-            fail(f"qzx-convert {' '.join(args)}: wrote {args[-1]}")
-            os.remove(args[-1])
+    expect_refusals(tool, cases)
 
 
 def check_bdf_oracles(p, glyphs, width, height):

@@ -1,5 +1,5 @@
 """--watch: one conversion per save (the editor's own save through qzx-replay,
-a temporary file renamed into place, a slow writer), never a half-written
+a temporary file renamed into place, a slow writer, a burst), never a half-written
 file, no loop over its own outputs, new sheets picked up, errors reported and
 the watch going on; inotify and the polling fallback; Ctrl+C."""
 
@@ -112,6 +112,15 @@ def watch_one(tool, replay, top, env, mode):
         extra = w.quiet_for(0.4)
         if extra or read(p("art/a.pcx")) != read(p("ref/2.pcx")):
             fail(f"{mode}: a slow writer: {extra}, or the output of a half-written file")
+
+    # A burst of saves ends in the output of the last one, each conversion of
+    # a whole version (inotify converts each save at once, polling settles).
+    for k in range(12):
+        save_by_rename(p("art/a.qzx"), sheets[k % 3])
+    lines = w.wait_for("a.qzx -> ") + w.quiet_for(0.6)
+    if read(p("art/a.pcx")) != read(p("ref/2.pcx")) or any("error" in n for n in lines) or \
+            not 1 <= len(lines) <= 12:
+        fail(f"{mode}: a burst of 12 saves: {lines}, or not the last one's output")
 
     # A new sheet is picked up; a damaged one is reported and the watch goes on.
     write(p("art/b.qzx"), sheets[0])

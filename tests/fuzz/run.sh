@@ -10,7 +10,7 @@ build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 editor_targets="read_pcx read_page_file"
-convert_targets="read_png read_palette read_sheet read_font"
+convert_targets="read_png read_palette read_sheet read_font read_lbm"
 recovery_targets="read_recovery_copy"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
@@ -22,7 +22,7 @@ cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
 mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
-  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_recovery_copy"
+  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_lbm" "$seeds/read_recovery_copy"
 python3 - "$seeds" <<'PY'
 import sys
 d = sys.argv[1]
@@ -62,6 +62,16 @@ open(d + "/read_palette/lospec.hex", "w").write("ff0000\n#00ff00\n")
 open(d + "/read_palette/adobe.act", "wb").write(bytes(range(256)) * 3 + b"\0\x02\xff\xff")
 open(d + "/read_font/psf2.psf", "wb").write(bytes([0x72, 0xB5, 0x4A, 0x86]) + struct.pack("<7I", 0, 32, 0, 2, 16, 8, 12) + bytes(range(32)))
 open(d + "/read_font/psf1.psf", "wb").write(bytes([0x36, 0x04, 0, 8]) + bytes(k % 256 for k in range(2048)))
+# LBM seeds: a small PBM with a CRNG range and an ILBM of 3 planes, ByteRun1.
+def iff_chunk(kind, body):
+    return kind + struct.pack(">I", len(body)) + body + b"\0" * (len(body) % 2)
+def iff(form, planes, body, extra=b""):
+    bmhd = struct.pack(">HHhhBBBBHBBhh", 5, 2, 0, 0, planes, 0, 1, 0, 0, 5, 6, 320, 200)
+    inner = form + iff_chunk(b"BMHD", bmhd) + iff_chunk(b"CMAP", bytes(range(24))) + extra + iff_chunk(b"BODY", body)
+    return b"FORM" + struct.pack(">I", len(inner)) + inner
+crng = iff_chunk(b"CRNG", struct.pack(">hhhBB", 0, 2731, 1, 1, 4))
+open(d + "/read_lbm/pbm.lbm", "wb").write(iff(b"PBM ", 8, bytes([0xFC, 3, 5, 1, 2, 3, 4, 5, 6]), crng))
+open(d + "/read_lbm/ilbm.iff", "wb").write(iff(b"ILBM", 3, bytes([0xFF, 0xA8]) * 6))
 open(d + "/read_font/font.bdf", "w").write("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\nENDFONT\n")
 PY
 
