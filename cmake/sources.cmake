@@ -74,9 +74,9 @@ set(QZX_SOURCES_installer src/installer/qzxini.cpp)
 # conversion) is also the browser's, for share links.
 set(QZX_SOURCES_formats_page_file src/formats/page_file.cpp src/formats/colour.cpp)
 set(QZX_SOURCES_formats
-  ${QZX_SOURCES_formats_page_file} src/formats/exports.cpp src/formats/fonts.cpp
-  src/formats/gif.cpp src/formats/palette_files.cpp src/formats/pcx.cpp src/formats/png.cpp
-  src/formats/regions.cpp src/formats/tiles.cpp)
+  ${QZX_SOURCES_formats_page_file} src/formats/cycles.cpp src/formats/exports.cpp
+  src/formats/fonts.cpp src/formats/gif.cpp src/formats/lbm.cpp src/formats/palette_files.cpp
+  src/formats/pcx.cpp src/formats/png.cpp src/formats/regions.cpp src/formats/tiles.cpp)
 # qzx-convert, the command line over the format library.
 set(QZX_SOURCES_convert
   src/convert/batch.cpp src/convert/convert.cpp src/convert/files_${QZX_HOST}.cpp
