@@ -122,6 +122,9 @@ std::string key_name(uint8_t scancode, bool extended);
 // The shown picture: 320x200 through the DAC, 0xRRGGBB per pixel, from the
 // CRTC start address (black in text mode).
 void scan_out(uint32_t* rgb);
+// The monitor's 8-bit level of a 6-bit DAC value, round(v * 255 / 63): the
+// rule of scan_out, for a host that shows a copy of the picture.
+uint32_t eight_bit(uint8_t six);
 bool picture_changed();  // since the last scan_out
 // Inspection without cost, for tests and dumps.
 uint8_t page_pixel(int page, int x, int y);

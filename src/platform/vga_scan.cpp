@@ -8,16 +8,16 @@ namespace pc {
 
 namespace {
 
-// The colour rule of formats::to_eight, written again here as the platform
-// uses no other level; tests/platform/vga_model_test.cpp checks that the two
-// agree for all 64 values.
-inline uint32_t eight_bit(uint8_t six) { return (uint32_t(six) * 255 + 31) / 63; }
-
 inline uint8_t plane_at(int plane, uint32_t address) {
   return uint8_t(g_vga.memory[address & 0xFFFF] >> (plane * 8));
 }
 
 }  // namespace
+
+// The colour rule of formats::to_eight, written again here as the platform
+// uses no other level; tests/platform/vga_model_test.cpp checks that the two
+// agree for all 64 values.
+uint32_t eight_bit(uint8_t six) { return (uint32_t(six) * 255 + 31) / 63; }
 
 void scan_out(uint32_t* rgb) {
   vga_state& v = g_vga;

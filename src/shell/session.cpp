@@ -80,6 +80,17 @@ int session_begin(const session& s) {
   return session_ready;
 }
 
+const char* session_why(int status) {
+  switch (status) {
+    case session_ready:
+      return "";
+    case session_font_dir_unnamed:
+      return "has no DOS name";
+    default:
+      return "is longer than 127 characters";
+  }
+}
+
 int session_run() { return run(qzx_main); }
 
 int session_resume(const session_state& s) {

@@ -28,6 +28,9 @@ enum session_status {
 // qzx_main or qzx_start: session_ready, or what stopped it (the stored
 // font_dir is then kept).
 int session_begin(const session& s);
+// What stopped session_begin, to follow the directory's name in a message
+// ("has no DOS name"); "" for session_ready.
+const char* session_why(int status);
 // qzx_main on the begun session: its exit status, whether it returns or
 // ends through the DOS exit (or a front end's pc::program_exit). The host is
 // cleared afterwards.

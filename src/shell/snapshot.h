@@ -1,8 +1,11 @@
 // The editor's settings as a copy of its state keeps them: every program-wide
 // value the screens show or later keys depend on, and where the copy was
-// taken.
+// taken. One table in snapshot.cpp describes them all: how each is read from
+// the editor and put back, the values it may hold, and its place in the
+// copy's bytes; a member here without its entry there does not compile.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 struct kept_settings {
@@ -35,3 +38,9 @@ void put_settings(const kept_settings* s);
 // After the display memory and the palette of a copy were put back: the
 // editor on its main screen as leaving the sheet editor would leave it.
 void settle_after_copy(int16_t taken_at);
+
+// The settings as bytes, each value little-endian in the table's order (a
+// copy file's settings part), and back.
+inline constexpr size_t kept_settings_bytes = sizeof(kept_settings);
+void settings_to_bytes(const kept_settings* s, uint8_t* out);
+void settings_from_bytes(const uint8_t* in, kept_settings* s);

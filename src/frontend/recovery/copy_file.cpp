@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/machine.h"
+
 namespace recovery {
 
 namespace {
@@ -24,7 +26,6 @@ class writer {
     u8(uint8_t(v));
     u8(uint8_t(v >> 8));
   }
-  void i16(int16_t v) { u16(uint16_t(v)); }
   void u32(uint32_t v) {
     u16(uint16_t(v));
     u16(uint16_t(v >> 16));
@@ -36,10 +37,6 @@ class writer {
   void raw(const void* p, size_t n) {
     auto* b = static_cast<const uint8_t*>(p);
     bytes.insert(bytes.end(), b, b + n);
-  }
-  template <size_t N>
-  void i16s(const int16_t (&a)[N]) {
-    for (int16_t v : a) i16(v);
   }
 };
 
@@ -65,14 +62,6 @@ class reader {
     for (int i = bytes - 1; b && i >= 0; i--) v = v << 8 | b[i];
     return v;
   }
-  int16_t i16() { return int16_t(uint16_t(uint(2))); }
-  template <size_t N>
-  void i16s(int16_t (&a)[N]) {
-    for (int16_t& v : a) v = i16();
-  }
-  void raw(void* out, size_t n) {
-    if (const uint8_t* b = take(n)) std::memcpy(out, b, n);
-  }
 
  private:
   const uint8_t* p_;
@@ -80,46 +69,11 @@ class reader {
   size_t at_ = 0;
 };
 
+// The settings part: the core's own bytes of its kept settings.
 std::vector<uint8_t> settings_bytes(const kept_settings& s) {
-  writer w;
-  w.i16(s.taken_at);
-  w.u8(s.unsaved);
-  w.raw(s.file_name, sizeof s.file_name);
-  for (int16_t v : {s.cell_w, s.cell_h, s.cursor_x, s.cursor_y, s.cur_color, s.table_col,
-                    s.table_row, s.sheet_x, s.sheet_y, s.cursor_mark_color, s.grid_color,
-                    s.key_delay, s.transparent_color, s.blink_ticks, s.anim_ticks})
-    w.i16(v);
-  w.i16s(s.mark_x);
-  w.i16s(s.mark_y);
-  w.i16(s.mark_count);
-  w.i16s(s.clear_pos);
-  w.i16s(s.convert_pos);
-  w.i16s(s.tpset_pos);
-  w.raw(s.palette_memory, sizeof s.palette_memory);
-  w.i16(s.drive);
-  w.raw(s.dir, sizeof s.dir);
-  return w.bytes;
-}
-
-void read_settings_bytes(reader& r, kept_settings* s) {
-  std::memset(s, 0, sizeof *s);
-  s->taken_at = r.i16();
-  s->unsaved = uint8_t(r.uint(1));
-  r.raw(s->file_name, sizeof s->file_name);
-  for (int16_t* v :
-       {&s->cell_w, &s->cell_h, &s->cursor_x, &s->cursor_y, &s->cur_color, &s->table_col,
-        &s->table_row, &s->sheet_x, &s->sheet_y, &s->cursor_mark_color, &s->grid_color,
-        &s->key_delay, &s->transparent_color, &s->blink_ticks, &s->anim_ticks})
-    *v = r.i16();
-  r.i16s(s->mark_x);
-  r.i16s(s->mark_y);
-  s->mark_count = r.i16();
-  r.i16s(s->clear_pos);
-  r.i16s(s->convert_pos);
-  r.i16s(s->tpset_pos);
-  r.raw(s->palette_memory, sizeof s->palette_memory);
-  s->drive = r.i16();
-  r.raw(s->dir, sizeof s->dir);
+  std::vector<uint8_t> b(kept_settings_bytes);
+  settings_to_bytes(&s, b.data());
+  return b;
 }
 
 struct part_name {
@@ -151,13 +105,13 @@ std::vector<uint8_t> state_bytes(const session_state& s) {
 }
 
 std::vector<uint32_t> screen_picture(const session_state& s) {
-  auto eight = [](uint8_t v) { return uint32_t(v << 2 | v >> 4); };
   std::vector<uint32_t> rgb(320 * 200);
   for (int y = 0; y < 200; y++)
     for (int x = 0; x < 320; x++) {
       uint8_t c = s.display[80 * y + x / 4][x & 3];
       const uint8_t* e = s.dac + 3 * c;
-      rgb[size_t(y) * 320 + size_t(x)] = eight(e[0]) << 16 | eight(e[1]) << 8 | eight(e[2]);
+      rgb[size_t(y) * 320 + size_t(x)] =
+          pc::eight_bit(e[0]) << 16 | pc::eight_bit(e[1]) << 8 | pc::eight_bit(e[2]);
     }
   return rgb;
 }
@@ -180,8 +134,7 @@ std::vector<uint8_t> encode(const session_state& s, const copy_heading& h) {
 namespace {
 
 size_t part_length(int i) {
-  const size_t lengths[4] = {12, display_bytes, sizeof session_state::dac,
-                             settings_bytes(kept_settings{}).size()};
+  const size_t lengths[4] = {12, display_bytes, sizeof session_state::dac, kept_settings_bytes};
   return lengths[i];
 }
 
@@ -245,7 +198,6 @@ std::string decode(const uint8_t* data, size_t n, session_state* out, copy_headi
     const uint8_t* body = nullptr;
     if (std::string why = take_part(r, data, i, &body); !why.empty()) return why;
     size_t length = part_length(i);
-    reader b(body, length);
     switch (i) {
       case 0:
         read_heading(body, h);
@@ -259,7 +211,7 @@ std::string decode(const uint8_t* data, size_t n, session_state* out, copy_headi
           if (v > 63) return "its palette is damaged";
         break;
       case 3: {
-        read_settings_bytes(b, &out->settings);
+        settings_from_bytes(body, &out->settings);
         const char* field = nullptr;
         if (check_settings(&out->settings, &field) != settings_ok)
           return std::string("its settings hold an impossible ") + field;

@@ -89,16 +89,10 @@ bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* h
   s.machine.typematic_rate_ms = sc.typematic_rate_ms;
   s.host = host;
   (is_dos_path(dir) ? s.font_dir : s.font_dir_host) = dir.c_str();
-  switch (session_begin(s)) {
-    case session_ready:
-      return true;
-    case session_font_dir_unnamed:
-      *error = "font directory " + dir + " has no DOS name";
-      return false;
-    default:
-      *error = "font directory " + dir + " is longer than 127 characters";
-      return false;
-  }
+  int status = session_begin(s);
+  if (status == session_ready) return true;
+  *error = "font directory " + dir + " " + session_why(status);
+  return false;
 }
 
 // A file named in the script, fixed against the current directory of the

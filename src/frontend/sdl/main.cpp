@@ -160,6 +160,8 @@ int main(int argc, char** argv) {
   }
   log.step("SDL_Init");
   int status = 1;
+  int begun = session_ready;
+  std::string beside;  // the interface files beside the program, when qzx uses them
   {
     sdl_front::window win;
     log.step("window");
@@ -196,20 +198,28 @@ int main(int argc, char** argv) {
     // The font directory is the one stored in qzx, or the interface files
     // beside the program.
     s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;
-    std::string beside = interface_dir();
+    beside = interface_dir();
     if (!beside.empty()) s.font_dir_host = beside.c_str();
-    session_begin(s);
-    if (recorder) recorder->begin(s.machine);
-    log.step("machine");
-    status = recovered ? session_resume(*recovered) : session_run();
-    // A signal's end leaves the copy (brought up to date); every other end
-    // is a clean one.
-    if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
-    sound.set(false, 0);
-    if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
-    if (sdl_front::display_gone()) sdl_front::end_without_display(status);
+    begun = session_begin(s);
+    if (begun == session_ready) {
+      if (recorder) recorder->begin(s.machine);
+      log.step("machine");
+      status = recovered ? session_resume(*recovered) : session_run();
+      // A signal's end leaves the copy (brought up to date); every other end
+      // is a clean one.
+      if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
+      sound.set(false, 0);
+      if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
+      if (sdl_front::display_gone()) sdl_front::end_without_display(status);
+    }
+    // Otherwise nothing runs (without its interface files, and a recovered
+    // session not without its host): recovered work stays kept.
   }
   SDL_Quit();
+  if (begun != session_ready) {
+    std::fprintf(stderr, "qzx: font directory %s %s\n", beside.c_str(), session_why(begun));
+    return 1;
+  }
   if (status == status_no_interface) explain_missing_interface();
   return status;
 }

@@ -52,7 +52,13 @@ int run_editor(web_front::page_host& host) {
   s.machine.typematic = false;  // the browser's key repeat arrives as repeated make codes
   s.font_dir = fonts_dos;
   s.host = &host;
-  session_begin(s);
+  if (int begun = session_begin(s); begun != session_ready) {
+    // Nothing runs without its interface files and its host; recovered work
+    // stays kept.
+    std::fprintf(stderr, "qzx: font directory %s %s\n", fonts_dos, session_why(begun));
+    host.set_keeper(nullptr);
+    return 1;
+  }
   if (::chdir(work_dir) != 0) std::perror(work_dir);
   int status = recovered ? session_resume(*recovered) : session_run();
   if (status == 0 || unsaved != 1) keeper.clean_end();

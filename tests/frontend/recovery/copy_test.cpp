@@ -150,10 +150,60 @@ TEST(RecoveryFile, RoundTrip) {
   EXPECT_TRUE(same_state(*out, sample_state()));
 }
 
+// The question shows the copy's work in the screen's own colours: all 256
+// colours on the page, every 6-bit level in each channel, as the scan-out
+// turns them into 8 bits.
+TEST(RecoveryFile, PictureHasTheScreensColours) {
+  harness::temp_dir dir;
+  std::unique_ptr<session_state> s = copy_at_end("wait 4000\ntap Right\ntap Space\n", rest_main);
+  for (int i = 0; i < 768; i++) s->dac[i] = uint8_t((i / 3 + 21 * (i % 3)) % 64);
+  for (int i = 0; i < 320 * 200; i++) s->display[i / 4][i % 4] = uint8_t(i);  // every colour
+  pc::write_display(s->display);
+  pc::write_dac(s->dac);
+  std::vector<uint32_t> screen(320 * 200);
+  pc::scan_out(screen.data());
+  EXPECT_EQ(recovery::screen_picture(*s), screen);
+}
+
 // Offsets in the file: magic 8, version 2, then parts of tag 4, length 4,
 // body, checksum 8: heading (12), pages (262144), palette (768), settings.
 constexpr size_t heading_at = 10, pages_at = heading_at + 28, palette_at = pages_at + 262160,
                  settings_at = palette_at + 784;
+
+// The settings part as copies on disk have it: every value little-endian in
+// this order, whatever the editor's own order of them.
+TEST(RecoveryFile, SettingsKeepTheirLayoutOnDisk) {
+  auto s = std::make_unique<session_state>();
+  std::memset(s.get(), 0, sizeof *s);
+  kept_settings& k = s->settings;
+  std::vector<uint8_t> want;
+  int16_t next = 0x0102;
+  auto i16 = [&](int16_t& v) {
+    v = next, next = int16_t(next + 0x0203);
+    want.push_back(uint8_t(v)), want.push_back(uint8_t(v >> 8));
+  };
+  auto text = [&](char* t, size_t n) {
+    for (size_t i = 0; i < n; i++) want.push_back(uint8_t(t[i] = char('a' + (n + i) % 26)));
+  };
+  i16(k.taken_at);
+  want.push_back(k.unsaved = 1);
+  text(k.file_name, sizeof k.file_name);
+  for (int16_t* v : {&k.cell_w, &k.cell_h, &k.cursor_x, &k.cursor_y, &k.cur_color, &k.table_col,
+                     &k.table_row, &k.sheet_x, &k.sheet_y, &k.cursor_mark_color, &k.grid_color,
+                     &k.key_delay, &k.transparent_color, &k.blink_ticks, &k.anim_ticks})
+    i16(*v);
+  for (int16_t& v : k.mark_x) i16(v);
+  for (int16_t& v : k.mark_y) i16(v);
+  i16(k.mark_count);
+  for (int16_t* pos : {k.clear_pos, k.convert_pos, k.tpset_pos}) i16(pos[0]), i16(pos[1]);
+  for (size_t i = 0; i < sizeof k.palette_memory; i++)
+    want.push_back(k.palette_memory[i] = uint8_t(i));
+  i16(k.drive);
+  text(k.dir, sizeof k.dir);
+  const std::vector<uint8_t> file = recovery::encode(*s, {});
+  ASSERT_EQ(file.size(), settings_at + 8 + want.size() + 8);
+  EXPECT_EQ(std::vector<uint8_t>(file.begin() + settings_at + 8, file.end() - 8), want);
+}
 
 TEST(RecoveryFile, EveryDamageIsRefusedWithItsReason) {
   const std::vector<uint8_t> good = sample_file();

@@ -2,7 +2,7 @@
 # sanitizer build each run is leak-checked like every test (tests/lsan.supp).
 foreach(mode alt-x no-display close-main close-main-unsaved close-sheet close-sheet-unsaved
              close-dialog close-dialog-unsaved signal-TERM signal-INT term-saving early-key
-             quit-burst)
+             quit-burst long-path)
   add_test(NAME window_${mode}
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/window.sh" "${CMAKE_BINARY_DIR}/qzx" ${mode})
   set_tests_properties(window_${mode} PROPERTIES

@@ -22,6 +22,9 @@
 #                               (the picture is as before), Alt+X Right Enter
 #                               "yes" (status 0)
 #   window.sh QZX no-display    without a display: a message and a failure status
+#   window.sh QZX long-path     installed where the interface files' directory
+#                               is too long for the editor's field: says so and
+#                               fails, running nothing
 # Exits 77 (skipped) when there is no Xvfb.
 set -u
 qzx="$1"
@@ -54,6 +57,24 @@ fi
 work="$(mktemp -d)"
 frames="$(mktemp)"  # the window's frame log (QZX_FRAME_LOG), outside the editor's directory
 trap 'rm -rf "$work" "$frames"' EXIT
+if [ "$mode" = long-path ]; then
+  # qzx pointed away from its interface files finds them beside itself, in a
+  # directory whose DOS path is longer than 127 characters.
+  mkdir "$work/ini"
+  cp "$qzx" "$(dirname "$qzx")/qzxini" "$work/ini/"
+  (cd "$work/ini" && ./qzxini 'C:\NOWHERE\' >/dev/null) || { echo "qzxini did not set the directory"; exit 1; }
+  deep="$work"
+  for _ in $(seq 15); do deep="$deep/abcdefgh"; done
+  mkdir -p "$deep"
+  cp "$work/ini/qzx" "$(dirname "$qzx")"/fonts/QZX31*.FNT "$deep/"
+  (cd "$work" && XDG_STATE_HOME="$work/state" timeout 20 "$deep/qzx" 2>"$work/err")
+  status=$?
+  cat "$work/err"
+  [ "$status" -eq 1 ] || { echo "status $status, not 1"; exit 1; }
+  grep -q "^qzx: font directory $deep is longer than 127 characters" "$work/err" ||
+    { echo "no message naming the directory that is too long"; exit 1; }
+  exit 0
+fi
 here="$(cd "$(dirname "$0")" && pwd)"
 (cd "$work" && QZX_FRAME_LOG="$frames" exec "$qzx") &
 pid=$!
