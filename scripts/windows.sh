@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds QZX for 64-bit Windows with Debian's mingw-w64 into build/windows/
 # (WINDOWS_DIR): qzx.exe, qzx-replay.exe, qzx-convert.exe, qzxini.exe, the
-# interface files, and qzx-VERSION-win64.zip of them with the README and the
-# licence. Everything is linked statically: the zip needs nothing installed.
+# interface files, and qzx-VERSION-win64.zip of them with the README, the
+# pages of the keys and of Windows and the licence. Everything is linked
+# statically: the zip needs nothing installed.
 #
 # The libraries (SDL2, libpng, zlib, giflib) are built from Debian's own
 # source packages by scripts/windows_deps.sh and kept under build/mingw-deps/
@@ -43,7 +44,8 @@ cmake -S "$root/cmake/windows" -B "$objects" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DQZX_ROOT="$root" -DQZX_NATIVE="$native" -DQZX_VERSION="$version" -DQZX_NOTICE="$notice" -DQZX_OUT="$out" >/dev/null
 cmake --build "$objects" -j"$jobs"
 
-# The zip: the programs, the interface files, the README as text, the licence.
+# The zip: the programs, the interface files, the README and the pages of
+# the keys and of Windows as text, the licence.
 zip_name="qzx-$version-win64.zip"
 stage="$objects/zip/qzx-$version"
 rm -rf "$objects/zip"
@@ -52,6 +54,8 @@ cp "$out"/qzx.exe "$out"/qzx-replay.exe "$out"/qzx-convert.exe "$out"/qzxini.exe
   "$out"/QZX31.FNT "$out"/QZX31TIT.FNT "$stage/"
 # Text files with Windows line ends, so that any editor shows them right.
 sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
+sed 's/$/\r/' "$root/docs/editor.md" >"$stage/KEYS.txt"
+sed 's/$/\r/' "$root/docs/windows.md" >"$stage/WINDOWS.txt"
 if [ -f "$root/LICENSE" ]; then
   sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
 else
