@@ -67,6 +67,16 @@ set(QZX_SOURCES_web
   src/frontend/web/host.cpp src/frontend/web/keys.cpp src/frontend/web/main.cpp
   src/frontend/web/recovery.cpp)
 
+# The DOS programs (scripts/dos.sh): the platform's calls on the real PC in
+# place of the emulated machine, under the editor's levels from graphics to
+# shell (less shell/session.cpp, the emulated machine's side of the host);
+# QZX.EXE's and QZXINI.EXE's own parts.
+set(QZX_SOURCES_dos
+  src/dos/pc_real.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/runtime.cpp)
+set(QZX_SOURCES_dos_qzx src/dos/main_qzx.cpp)
+set(QZX_SOURCES_dos_qzxini
+  src/dos/runtime.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/qzxini.cpp)
+
 # qzxini, which sets the editor's font directory.
 set(QZX_SOURCES_installer src/installer/qzxini.cpp)
 
@@ -74,9 +84,10 @@ set(QZX_SOURCES_installer src/installer/qzxini.cpp)
 # conversion) is also the browser's, for share links.
 set(QZX_SOURCES_formats_page_file src/formats/page_file.cpp src/formats/colour.cpp)
 set(QZX_SOURCES_formats
-  ${QZX_SOURCES_formats_page_file} src/formats/cycles.cpp src/formats/exports.cpp
-  src/formats/fonts.cpp src/formats/gif.cpp src/formats/lbm.cpp src/formats/palette_files.cpp
-  src/formats/pcx.cpp src/formats/png.cpp src/formats/regions.cpp src/formats/tiles.cpp)
+  ${QZX_SOURCES_formats_page_file} src/formats/aseprite.cpp src/formats/cycles.cpp
+  src/formats/exports.cpp src/formats/fonts.cpp src/formats/gif.cpp src/formats/inflate.cpp
+  src/formats/lbm.cpp src/formats/palette_files.cpp src/formats/pcx.cpp src/formats/png.cpp
+  src/formats/regions.cpp src/formats/tiles.cpp src/formats/tmx.cpp)
 # qzx-convert, the command line over the format library.
 set(QZX_SOURCES_convert
   src/convert/batch.cpp src/convert/convert.cpp src/convert/files_${QZX_HOST}.cpp

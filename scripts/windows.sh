@@ -5,7 +5,7 @@
 # pages of the keys and of Windows and the licence. Everything is linked
 # statically: the zip needs nothing installed.
 #
-# The libraries (SDL2, libpng, zlib, giflib) are built from Debian's own
+# The libraries (SDL2, libpng, zlib, giflib, expat) are built from Debian's own
 # source packages by scripts/windows_deps.sh and kept under build/mingw-deps/
 # (MINGW_DEPS) once built.
 # The interface files and the build-time tools come from the native build

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libraries of the Windows build (SDL2, libpng, zlib, giflib) with
+# Builds the libraries of the Windows build (SDL2, libpng, zlib, giflib, expat) with
 # Debian's mingw-w64 from Debian's own source packages, fetched with apt-get
 # source through a private sources list made from the machine's own apt
 # sources (the system's configuration is never changed), into MINGW_DEPS
@@ -22,7 +22,7 @@ jobs="$(($(nproc) < 8 ? $(nproc) : 8))"
 host=x86_64-w64-mingw32
 export QZX_MINGW_PREFIX="$deps/prefix"
 toolchain="$root/cmake/toolchain/mingw-w64.cmake"
-packages=(zlib libpng1.6 giflib libsdl2)
+packages=(zlib libpng1.6 giflib expat libsdl2)
 
 say() { echo "windows_deps.sh: $*"; }
 
@@ -130,6 +130,15 @@ build_gif() {  # giflib's own makefile is for Unix: its few library files direct
   install -D -m644 "$deps/src/giflib/gif_lib.h" "$prefix/include/gif_lib.h"
 }
 
+build_expat() {  # without DTDs: Debian's patched sources expect autotools' XML_DTD 1
+  fetch expat
+  local src="$deps/src/expat"
+  [ -f "$src/CMakeLists.txt" ] || src="$src/expat"
+  cross_cmake "$src" "$deps/build-expat" -DEXPAT_SHARED_LIBS=OFF -DEXPAT_BUILD_TOOLS=OFF \
+    -DEXPAT_BUILD_EXAMPLES=OFF -DEXPAT_BUILD_TESTS=OFF -DEXPAT_BUILD_DOCS=OFF \
+    -DEXPAT_BUILD_FUZZERS=OFF -DEXPAT_BUILD_PKGCONFIG=OFF -DEXPAT_DTD=OFF
+}
+
 build_sdl() {
   fetch libsdl2
   cross_cmake "$deps/src/libsdl2" "$deps/build-sdl" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
@@ -157,7 +166,7 @@ exec 9>"$deps.lock"
 flock 9
 
 # Each library once: a stamp says it is in the prefix.
-for lib in zlib png gif sdl; do
+for lib in zlib png gif expat sdl; do
   [ -f "$deps/done-$lib" ] && continue
   say "building $lib for Windows (once; kept in $deps)"
   start=$SECONDS

@@ -40,13 +40,16 @@ Loaded load(const std::string& path, Format format, formats::Notes& notes, const
   const FormatEntry& e = entry(format);
   if (format == Format::none) throw Error("unknown input format (name it with --from)");
   if (!e.read) throw Error(std::string(e.title) + " files can be written, not read");
-  return e.read(data, notes, o);
+  if (o.frame >= 0 && format != Format::aseprite) throw Error("--frame is for Aseprite inputs");
+  return e.read(data, notes, o, path);
 }
 
 void apply_palette(Loaded& in, const Options& o, formats::Notes& notes) {
   Loaded from;
   try {
-    from = load(o.palette, Format::none, notes, o);
+    Options whole = o;  // --frame is the input's
+    whole.frame = -1;
+    from = load(o.palette, Format::none, notes, whole);
   } catch (const Error& e) {
     throw Error("the palette " + shown(o.palette) + ": " + e.what());
   }

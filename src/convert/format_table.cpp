@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 
+#include "convert/convert.h"
 #include "convert/files.h"
 #include "convert/options.h"
 
@@ -70,17 +71,21 @@ formats::Export exported(const Job& j, formats::TileMap* map = nullptr) {
 
 std::string symbol(const Job& j) { return j.o.name.empty() ? default_symbol(j.output) : j.o.name; }
 
-Loaded read_qzx(Input d, Notes& n, const Options&) {
+Loaded read_qzx(Input d, Notes& n, const Options&, const std::string&) {
   return picture(formats::read_page_file(d, n));
 }
-Loaded read_pcx(Input d, Notes& n, const Options&) { return picture(formats::read_pcx(d, n)); }
-Loaded read_png(Input d, Notes& n, const Options&) { return picture(formats::read_png(d, n)); }
-Loaded read_pal(Input d, Notes&, const Options&) {
+Loaded read_pcx(Input d, Notes& n, const Options&, const std::string&) {
+  return picture(formats::read_pcx(d, n));
+}
+Loaded read_png(Input d, Notes& n, const Options&, const std::string&) {
+  return picture(formats::read_png(d, n));
+}
+Loaded read_pal(Input d, Notes&, const Options&, const std::string&) {
   return palette(formats::read_raw_palette(d), "raw 6-bit palette", 256);
 }
 // A palette file that says how many colours it gives.
 template <formats::Palette (*reader)(Input, Notes&, int*), const char* kind>
-Loaded read_counted(Input d, Notes& n, const Options&) {
+Loaded read_counted(Input d, Notes& n, const Options&, const std::string&) {
   int entries = 0;
   formats::Palette p = reader(d, n, &entries);
   return palette(p, kind, entries);
@@ -120,7 +125,12 @@ std::vector<Written> write_gif(const Job& j) {
   std::vector<Picture> frames = formats::cycle_frames(items.front(), cycles, &delay);
   return one(j, formats::write_gif(frames, delay));
 }
-Loaded read_lbm(Input d, Notes& n, const Options&) { return picture(formats::read_lbm(d, n)); }
+Loaded read_lbm(Input d, Notes& n, const Options&, const std::string&) {
+  return picture(formats::read_lbm(d, n));
+}
+Loaded read_aseprite(Input d, Notes& n, const Options& o, const std::string&) {
+  return picture(formats::read_aseprite(d, n, o.frame));
+}
 std::vector<Written> write_pbm(const Job& j) {
   return one(j, formats::write_lbm(j.items().front(), cycles_of(j), false));
 }
@@ -186,13 +196,52 @@ std::vector<Written> write_bin(const Job& j) { return one(j, formats::write_raw(
 Loaded font_input(const formats::Font& f, const Options& o) {
   return picture(formats::font_sheet(f, o.ink, o.background));
 }
-Loaded read_fnt(Input d, Notes&, const Options& o) { return font_input(formats::read_fnt(d), o); }
-Loaded read_psf(Input d, Notes& n, const Options& o) {
+Loaded read_fnt(Input d, Notes&, const Options& o, const std::string&) {
+  return font_input(formats::read_fnt(d), o);
+}
+Loaded read_psf(Input d, Notes& n, const Options& o, const std::string&) {
   return font_input(formats::read_psf(d, n), o);
 }
-Loaded read_bdf(Input d, Notes& n, const Options& o) {
+Loaded read_bdf(Input d, Notes& n, const Options& o, const std::string&) {
   return font_input(formats::read_bdf(d, n), o);
 }
+// The tile set a map names, read as any picture input (relative to the map's folder).
+Picture tile_set_of(const std::string& map, const std::string& image, Notes& n, const Options& o) {
+  if (is_standard(map)) throw Error("a tile map from standard input: its tile set is not found");
+  std::filesystem::path at = std::filesystem::path(map).parent_path() / image;
+  Options whole = o;
+  whole.frame = -1;
+  try {
+    Loaded set = load(at.string(), Format::none, n, whole);
+    if (!set.has_pixels) throw Error("a palette file holds no picture");
+    return set.picture;
+  } catch (const Error& e) {
+    throw Error("the tile set " + shown(at.string()) + ": " + e.what());
+  }
+}
+Loaded read_tmx(Input d, Notes& n, const Options& o, const std::string& path) {
+  formats::TmxMap m = formats::read_tmx(d);
+  Picture p = formats::draw_tile_map(m, tile_set_of(path, m.image, n, o));
+  p.kind = "Tiled map of " + std::to_string(m.columns) + "x" + std::to_string(m.rows) +
+           " tiles of " + std::to_string(m.tile_w) + "x" + std::to_string(m.tile_h) + ", " +
+           std::to_string(m.layers.size()) + " layers";
+  return picture(std::move(p));
+}
+// A CSV map's tile set: NAME-tiles.png beside it where there is one, else NAME.png.
+Loaded read_csv(Input d, Notes& n, const Options& o, const std::string& path) {
+  if (o.tile_w == 0) throw Error("reading a tile map CSV needs --tiles WxH (its tile size)");
+  formats::TmxMap m = formats::read_map_csv(d, o.tile_w, o.tile_h);
+  std::filesystem::path stem = std::filesystem::path(path).filename().replace_extension();
+  std::string tiles = stem.string() + "-tiles.png";
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::path(path).parent_path() / tiles, error))
+    tiles = stem.string() + ".png";
+  Picture p = formats::draw_tile_map(m, tile_set_of(path, tiles, n, o));
+  p.kind = "tile map CSV of " + std::to_string(m.columns) + "x" + std::to_string(m.rows) +
+           " tiles over " + tiles;
+  return picture(std::move(p));
+}
+
 formats::Font glyphs(const Job& j) { return formats::font_of(j.items(), j.o.background); }
 std::vector<Written> write_fnt(const Job& j) { return one(j, formats::write_fnt(glyphs(j))); }
 std::vector<Written> write_psf(const Job& j) { return one(j, formats::write_psf(glyphs(j))); }
@@ -220,10 +269,12 @@ const std::vector<FormatEntry>& format_table() {
       {Format::gif, "gif", {".gif"}, "GIF", nullptr, nullptr, write_gif,
        many_takes | takes_cycles, "pictures"},
       // Deluxe Paint's files: each reads both forms.
-      {Format::lbm, "lbm", {".lbm", ".bbm"}, "Deluxe Paint LBM (PBM)", nullptr, read_lbm,
+      {Format::lbm, "lbm", {".lbm", ".bbm"}, "Deluxe Paint LBM", nullptr, read_lbm,
        write_pbm, picture_takes | takes_cycles, "pictures"},
       {Format::ilbm, "ilbm", {".iff", ".ilbm"}, "Amiga ILBM", nullptr, read_lbm, write_ilbm,
        picture_takes | takes_cycles, "pictures"},
+      {Format::aseprite, "aseprite", {".aseprite", ".ase"}, "Aseprite sprite", nullptr,
+       read_aseprite, nullptr, 0, "pictures"},
       // .pal: raw, the first listed, unless the file begins as a JASC palette.
       {Format::pal, "pal", {".pal"}, "raw 6-bit palette", nullptr, read_pal, write_pal,
        palette_only, "palettes"},
@@ -249,9 +300,9 @@ const std::vector<FormatEntry>& format_table() {
        font_takes, "fonts"},
       {Format::bdf, "bdf", {".bdf"}, "BDF font", nullptr, read_bdf, write_bdf,
        font_takes | takes_name, "fonts"},
-      {Format::tmx, "tmx", {".tmx"}, "Tiled map", nullptr, nullptr, write_tmx,
+      {Format::tmx, "tmx", {".tmx"}, "Tiled map", nullptr, read_tmx, write_tmx,
        map_takes | takes_name, "tile maps"},
-      {Format::csv, "csv", {".csv"}, "tile map CSV", nullptr, nullptr, write_csv,
+      {Format::csv, "csv", {".csv"}, "tile map CSV", nullptr, read_csv, write_csv,
        map_takes, "tile maps"},
   };
   // clang-format on

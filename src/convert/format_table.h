@@ -13,7 +13,7 @@ namespace convert {
 // clang-format off
 enum class Format {
   none, qzx, pcx, png, gif, pal, jasc, gpl, hex, act, c, h, bin, asm_source, fnt, psf, bdf,
-  tmx, csv, lbm, ilbm
+  tmx, csv, lbm, ilbm, aseprite
 };
 // clang-format on
 
@@ -69,7 +69,9 @@ struct FormatEntry {
   const char* title;
   const char* magic;  // where entries share an extension: how a file of this one begins
   // null: write only
-  Loaded (*read)(formats::Input data, formats::Notes& notes, const Options& o);
+  // path: the input's name, for files beside it (a map's tile set)
+  Loaded (*read)(formats::Input data, formats::Notes& notes, const Options& o,
+                 const std::string& path);
   std::vector<Written> (*write)(const Job& job);  // null: read only
   unsigned takes;
   const char* group;  // the help text's heading

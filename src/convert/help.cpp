@@ -13,7 +13,7 @@ void print_formats() {
     std::string ext;
     for (const char* x : e.extensions) ext += (ext.empty() ? "" : " ") + std::string(x);
     const char* how = e.read && e.write ? "read, write" : e.read ? "read" : "write";
-    std::printf("  %-5s %-11s %-20s %-9s %s\n", e.name, ext.c_str(), e.title, e.group, how);
+    std::printf("  %-8s %-16s %-20s %-9s %s\n", e.name, ext.c_str(), e.title, e.group, how);
   }
 }
 }  // namespace
@@ -25,9 +25,9 @@ void print_help() {
       "       qzx-convert --watch [OPTIONS] --to FORMAT -d DIR INPUT...\n"
       "       qzx-convert --info FILE...\n"
       "Converts QZX sheets (.qzx, 320x200 .pcx) to and from PNG, GIF, LBM, palette\n"
-      "files, fonts, tile maps, C, NASM and raw binary. Formats come from the file names or\n"
-      "--from/--to; '-' is standard input or output. Batch inputs may be directories\n"
-      "(their .qzx and .pcx files).\n"
+      "files, fonts, tile maps, C, NASM and raw binary, and reads Aseprite sprites.\n"
+      "Formats come from the file names or --from/--to; '-' is standard input or\n"
+      "output. Batch inputs may be directories (their .qzx and .pcx files).\n"
       "\n",
       stdout);
   print_formats();
@@ -49,13 +49,15 @@ void print_help() {
       "      --name NAME     C or NASM symbol (default: from the output name); the name\n"
       "                      in a GIMP palette, BDF font or Tiled map\n"
       "      --strict        make warnings errors (palette values no known writer makes)\n"
-      "      --tiles WxH     tile maps: cut the picture (or --rect) into tiles\n"
+      "      --tiles WxH     tile maps: cut the picture (or --rect) into tiles; the tile\n"
+      "                      size of a .csv map read\n"
       "      --flips         tile maps: a mirror image is the same tile, flipped\n"
       "      --ink N         fonts in: the colour of set pixels (default 15)\n"
       "      --background N  fonts: the colour of clear pixels (default 0)\n"
       "      --palette FILE  replace the palette (from --palette-start) with FILE's colours\n"
       "      --palette-start N  the first entry --palette replaces (default 0)\n"
       "      --remap         with --palette: each pixel to the nearest new colour\n"
+      "      --frame N       Aseprite input: frame N alone (default: every frame in cells)\n"
       "      --cycle F-L[:MS],...  colour cycling ranges (GIF, LBM): entries F to L\n"
       "                      rotated a step every MS (default 100); F above L backwards\n"
       "  -n, --no-clobber    never replace an existing output\n"

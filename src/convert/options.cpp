@@ -136,7 +136,13 @@ void check_output(const Options& o) {
   refuse_unless(o.cell_w > 0, takes_cells, "--cells is");
   refuse_unless(!o.frames.empty(), takes_frames, "--frames is");
   refuse_unless(o.rect.has_value(), takes_region, "--rect is");
-  refuse_unless(o.tile_w > 0, takes_tiles, "--tiles is");
+  // A tile map CSV read takes --tiles (its tile size) whatever the output.
+  std::vector<std::string> inputs = o.files;
+  if (o.mode != Options::Mode::batch) inputs.resize(1);
+  bool csv_in = o.from == Format::csv || std::any_of(inputs.begin(), inputs.end(), [](auto& f) {
+                  return format_of_path(f) == Format::csv;
+                });
+  refuse_unless(o.tile_w > 0 && !csv_in, takes_tiles, "--tiles is");
   refuse_unless(!o.cycles.empty(), takes_cycles, "--cycle is");
   require(o.tile_w > 0, needs_tiles, "--tiles WxH");
   require(o.cell_w > 0, needs_cells, "--cells WxH");
@@ -178,7 +184,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
     remap,
     ink,
     background,
-    cycle
+    cycle,
+    frame
   };
   static const option longs[] = {{"help", no_argument, nullptr, 'h'},
                                  {"version", no_argument, nullptr, 'V'},
@@ -208,6 +215,7 @@ std::optional<Options> parse_options(int argc, char** argv) {
                                  {"ink", required_argument, nullptr, ink},
                                  {"background", required_argument, nullptr, background},
                                  {"cycle", required_argument, nullptr, cycle},
+                                 {"frame", required_argument, nullptr, frame},
                                  {nullptr, 0, nullptr, 0}};
   Options o;
   opterr = 0;
@@ -305,6 +313,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
           break;
         case cycle:
           o.cycles = cycles_of(arg);
+          break;
+        case frame:
+          o.frame = number(arg, "--frame", 0, 65535);
           break;
         case ':':
           throw Usage{std::string("option ") + argv[optind - 1] + " needs a value"};

@@ -36,6 +36,7 @@ struct Options {
   bool remap = false;
   int ink = 15, background = 0;             // fonts: the colours of set and clear bits
   std::vector<formats::CycleRange> cycles;  // --cycle
+  int frame = -1;                           // --frame: an Aseprite input's frame; -1: all
 };
 
 // Parses and checks the arguments; on a usage error prints it and gives

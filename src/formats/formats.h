@@ -103,6 +103,15 @@ class Lines {
 // A piece of a file's text for a message: at most 40 characters, cut with "...".
 std::string excerpt(const std::string& text);
 
+// A zlib (or gzip) stream that inflates to exactly `want` bytes, into out;
+// false when it is damaged or holds more or fewer.
+bool inflate_exactly(Input in, bool gzip, size_t want, Bytes& out);
+
+// RGBA pixels (8 bits each, the picture's size) as indices into a palette in
+// ascending RGB order, the fully transparent colour first; more than 256
+// colours are refused, partly transparent pixels taken as opaque (a warning).
+void index_colours(const Bytes& rgba, Picture& p, Notes& notes);
+
 // Readers. Each refuses a damaged or unsupported file with an Error.
 Picture read_page_file(Input data, Notes& notes);
 Picture read_pcx(Input data, Notes& notes);
@@ -122,6 +131,13 @@ Picture read_lbm(Input data, Notes& notes);
 bool is_iff_picture(Input data);
 // Any size; ByteRun1, all 256 entries, a CRNG chunk for each range.
 Bytes write_lbm(const Picture& picture, const std::vector<CycleRange>& cycles, bool planar);
+
+// Aseprite .ase/.aseprite: indexed, grey or RGBA sprites, the visible layers
+// flattened (normal blending only) frame by frame; frame `frame` (from 0),
+// or with frame < 0 every frame in cells of the sprite's size, in rows of
+// 320 / width (at least one).
+Picture read_aseprite(Input data, Notes& notes, int frame);
+bool is_aseprite(Input data);
 
 // Writers of whole sheets (320x200).
 Bytes write_page_file(const Picture& sheet);
@@ -180,6 +196,26 @@ Bytes write_tmx(const TileMap& map, const Picture& set, const std::string& image
                 const std::string& name);
 // The map's tile indices, a row a line, as Tiled's CSV layer data (from 0).
 Bytes write_map_csv(const TileMap& map);
+
+// A Tiled map read back: its layers of cells (tile set ids from first_gid,
+// 0 for none, with the flip bits) over one tile set image.
+struct TmxMap {
+  int tile_w = 0, tile_h = 0, columns = 0, rows = 0;
+  uint32_t first_gid = 1;
+  int set_columns = 0, spacing = 0, margin = 0;  // the tile set image's layout
+  int tile_count = 0;                            // its tiles; 0: as many as it holds
+  std::string image;                             // its file, as the map names it
+  std::vector<std::vector<uint32_t>> layers;
+  std::vector<bool> visible;
+};
+// An orthogonal TMX map of one embedded tile set, its layers as CSV or
+// base64 (raw, zlib or gzip).
+TmxMap read_tmx(Input data);
+// A CSV map (tiles from 0, -1 for none, flip bits kept) of tiles of tile_w x tile_h.
+TmxMap read_map_csv(Input data, int tile_w, int tile_h);
+// The visible layers drawn in order from the tile set picture, flips
+// applied; a cell without a tile is colour 0. Tiles are opaque.
+Picture draw_tile_map(const TmxMap& map, const Picture& set);
 
 // Regions of a picture.
 struct Rect {

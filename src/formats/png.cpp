@@ -121,6 +121,8 @@ bool read_palette(Reader* r, png_colorp* colours, int* count) {
 }
 
 // Truecolour pixels (RGBA) to indices and a palette.
+}  // namespace
+
 void index_colours(const Bytes& rgba, Picture& p, Notes& notes) {
   constexpr uint32_t clear = 0xFF000000u;  // the key of every fully transparent pixel
   std::map<uint32_t, uint8_t> index;
@@ -154,8 +156,6 @@ void index_colours(const Bytes& rgba, Picture& p, Notes& notes) {
   if (partial)
     notes.warn(std::to_string(partial) + " partly transparent pixels are taken as opaque");
 }
-
-}  // namespace
 
 Picture read_png(Input data, Notes& notes) {
   if (data.size() < 8 || png_sig_cmp(data.data(), 0, 8) != 0) throw Error("not a PNG file");

@@ -10,7 +10,7 @@ build=${QZX_FUZZ_BUILD:-$root/build/fuzz}
 san="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 
 editor_targets="read_pcx read_page_file"
-convert_targets="read_png read_palette read_sheet read_font read_lbm"
+convert_targets="read_png read_palette read_sheet read_font read_lbm read_aseprite read_tile_map"
 recovery_targets="read_recovery_copy"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DQZX_TESTS=OFF -DQZX_FUZZ=ON \
@@ -22,8 +22,9 @@ cmake --build "$build" -j"$(nproc)" --target $targets >/dev/null
 # Seeds: a small valid PCX and a page image file.
 seeds=$build/seeds
 mkdir -p "$seeds/read_pcx" "$seeds/read_page_file" "$seeds/read_png" "$seeds/read_palette" \
-  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_lbm" "$seeds/read_recovery_copy"
-python3 - "$seeds" <<'PY'
+  "$seeds/read_sheet" "$seeds/read_font" "$seeds/read_lbm" "$seeds/read_aseprite" "$seeds/read_tile_map" \
+  "$seeds/read_recovery_copy"
+python3 - "$seeds" "$root/tests/convert" <<'PY'
 import sys
 d = sys.argv[1]
 h = bytearray(128)
@@ -72,6 +73,17 @@ def iff(form, planes, body, extra=b""):
 crng = iff_chunk(b"CRNG", struct.pack(">hhhBB", 0, 2731, 1, 1, 4))
 open(d + "/read_lbm/pbm.lbm", "wb").write(iff(b"PBM ", 8, bytes([0xFC, 3, 5, 1, 2, 3, 4, 5, 6]), crng))
 open(d + "/read_lbm/ilbm.iff", "wb").write(iff(b"ILBM", 3, bytes([0xFF, 0xA8]) * 6))
+# Aseprite seeds: the sprites of tests/convert/aseprite.py (every depth, layers, cels).
+sys.path.insert(0, sys.argv[2])
+import aseprite
+for name, (data, _) in aseprite.fixtures().items():
+    open(d + "/read_aseprite/" + name, "wb").write(data)
+# Tile map seeds: a TMX of each data encoding, and a CSV map.
+import tiles_in
+for enc, comp in (("csv", ""), ("base64", ""), ("base64", "zlib"), ("base64", "gzip")):
+    open(d + "/read_tile_map/" + enc + comp + ".tmx", "wb").write(tiles_in.tmx(
+        3, 2, [(enc, comp, [1, 2 | 0x80000000, 0, 3 | 0x20000000, 4, 5])], "t.png", (24, 16), 3, 6))
+open(d + "/read_tile_map/map.csv", "w").write("0,1,-1\n2,2147483651,1\n")
 open(d + "/read_font/font.bdf", "w").write("STARTFONT 2.1\nFONTBOUNDINGBOX 8 8 0 -1\nCHARS 1\nSTARTCHAR A\nENCODING 65\nBBX 3 2 2 1\nBITMAP\nA0\n40\nENDCHAR\nENDFONT\n")
 PY
 
