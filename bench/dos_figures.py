@@ -39,11 +39,9 @@ def main():
         c, home, out = (os.path.join(top, n) for n in ("c", "home", "out"))
         for d in (c, home, out, os.path.join(c, "WORK")):
             os.makedirs(d)
-        for name in ("QZX.EXE", "QZX31.FNT", "QZX31TIT.FNT", os.path.join("tests", "RMPROBE.COM")):
+        for name in ("QZX.EXE", "QZXINI.EXE", "QZX31.FNT", "QZX31TIT.FNT",
+                     os.path.join("tests", "RMPROBE.COM")):
             shutil.copy(os.path.join(dos, name), c)
-        subprocess.run([sys.executable, os.path.join(here, "..", "tests", "dos", "set_font_dir.py"),
-                        os.path.join(c, "QZX.EXE"),
-                        os.path.join(dos, "generated", "qzxini_constants.h"), "C:\\"], check=True)
         script = os.path.join(out, "main.txt")
         open(script, "w").write(f"wait 4000\nshot {out}/main.png\npress Alt\ntap X\nrelease Alt\nwait 500\n")
         subprocess.run([os.path.join(build, "qzx-replay"), script], check=True,
@@ -53,7 +51,7 @@ def main():
         starts = {"max": [], "auto": []}
         latency = {"DOSBox": [], "window": []}
         for _ in range(rounds):
-            for cycles in starts:
+            for cycles in starts:  # the first run's QZXINI.EXE sets the font directory
                 run = DosboxRun(c, home, conf, cycles)
                 t = run.wait_for(want, os.path.join(out, "wait.png"))
                 if t is not None:

@@ -10,8 +10,8 @@ set(QZX_SOURCES_platform
   src/platform/bios.cpp src/platform/bios_keyboard.cpp src/platform/default_palette.cpp
   src/platform/dos_dir_cache.cpp src/platform/dos_disk.cpp src/platform/dos_files.cpp
   src/platform/dos_find.cpp src/platform/dos_memory.cpp src/platform/dos_misc.cpp
-  src/platform/dos_names.cpp src/platform/keyboard_controller.cpp src/platform/machine.cpp
-  src/platform/pit.cpp src/platform/vga_copy.cpp src/platform/vga_dac.cpp
+  src/platform/dos_names.cpp src/platform/keyboard_controller.cpp src/platform/keys.cpp
+  src/platform/machine.cpp src/platform/pit.cpp src/platform/vga_copy.cpp src/platform/vga_dac.cpp
   src/platform/vga_memory.cpp src/platform/vga_ports.cpp src/platform/vga_scan.cpp
   src/platform/host_fs_${QZX_HOST}.cpp)
 # Planar graphics over the VGA.
@@ -57,15 +57,14 @@ set(QZX_SOURCES_replay_main src/frontend/replay/main.cpp)
 set(QZX_SOURCES_sdl
   tools/mkfont_glyphs.cpp src/frontend/sdl/close.cpp src/frontend/sdl/controls.cpp
   src/frontend/sdl/ending.cpp src/frontend/sdl/event_wait.cpp src/frontend/sdl/help.cpp
-  src/frontend/sdl/host.cpp src/frontend/sdl/keeper.cpp src/frontend/sdl/key_latch.cpp
-  src/frontend/sdl/keys.cpp src/frontend/sdl/main.cpp src/frontend/sdl/overlay.cpp
+  src/frontend/sdl/host.cpp src/frontend/sdl/journal.cpp src/frontend/sdl/keeper.cpp
+  src/frontend/sdl/key_latch.cpp src/frontend/sdl/main.cpp src/frontend/sdl/overlay.cpp
   src/frontend/sdl/process_${QZX_HOST}.cpp src/frontend/sdl/recorder.cpp
   src/frontend/sdl/recover.cpp src/frontend/sdl/sound.cpp src/frontend/sdl/window.cpp
   src/frontend/sdl/x_errors.cpp)
 # The browser page's editor.
 set(QZX_SOURCES_web
-  src/frontend/web/host.cpp src/frontend/web/keys.cpp src/frontend/web/main.cpp
-  src/frontend/web/recovery.cpp)
+  src/frontend/web/host.cpp src/frontend/web/main.cpp src/frontend/web/recovery.cpp)
 
 # The DOS programs (scripts/dos.sh): the platform's calls on the real PC in
 # place of the emulated machine, under the editor's levels from graphics to

@@ -84,7 +84,14 @@ said("Q2.TXT", "\aQZX31.FNT Load Error...")
 said("Q3.TXT", "\aQZX31.FNT Load Error...")
 for k in (1, 2, 3):
     check(f"QZX.EXE run {k} ends with status 255", bool(read(f"Q{k}_255.TXT")))
-for k in (1, 2, 3, 4):
+# A processor exception: the loader's report with vector 0Dh and the
+# selector as the error code, status 255, and the machine as it was.
+fault = read("F_OUT.TXT") or ""
+check("a general protection fault ends PROBE.EXE with the loader's report",
+      fault.startswith("Processor exception (vector, error code, EIP): 0000000D 00001234 "),
+      repr(fault))
+check("the fault's status is 255", bool(read("F_255.TXT")))
+for k in (1, 2, 3, 4, 5):
     r = values(f"R{k}.TXT")
     check(f"after program {k}: text mode, vector 9, drive, directory and tick as before",
           r == rm, "; ".join(f"{n} {rm.get(n)} -> {r.get(n)}" for n in sorted(set(rm) | set(r))

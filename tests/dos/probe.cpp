@@ -2,7 +2,9 @@
 // writes PMCALLS.TXT with the results of DOS and BIOS calls made from
 // protected mode, in the format of rmprobe.asm's RMCALLS.TXT (the same calls
 // from real mode), and PMTIME.TXT with what the timer and the keyboard
-// delivered while it polled.
+// delivered while it polled. `PROBE FAULT` instead sets mode 13h, takes
+// vector 9 and then loads a selector beyond the GDT: the general protection
+// fault must end it with the loader's report, and text mode back.
 #include <cstdio>
 #include <cstring>
 
@@ -142,10 +144,25 @@ void timing() {
   save("PMTIME.TXT");
 }
 
+// The first letter of the command tail, upper case.
+char command_letter() {
+  rm_regs r = call(0x21, 0x6200);
+  const char* tail = reinterpret_cast<const char*>(uintptr_t(r.ebx & 0xFFFF) * 16 + 0x81);
+  while (*tail == ' ') tail++;
+  return *tail >= 'a' && *tail <= 'z' ? char(*tail - 'a' + 'A') : *tail;
+}
+
 }  // namespace
 
 extern "C" int cmain() {
   note_start();
+  if (command_letter() == 'F') {
+    call(0x10, 0x0013);
+    old_vector = dos::get_vect(9);
+    dos::set_vect(9, count_key);
+    __asm__ volatile("movw $0x1234, %%ax; movw %%ax, %%fs" ::: "eax");
+    return 1;
+  }
   calls();
   timing();
   // A change of directory the exit must undo.

@@ -52,6 +52,10 @@ C:\QZX.EXE > C:\Q3.TXT
 if errorlevel 255 echo yes> C:\Q3_255.TXT
 C:\RMPROBE.COM
 copy RMCALLS.TXT C:\R4.TXT > NUL
+C:\PROBE.EXE fault > C:\F_OUT.TXT
+if errorlevel 255 echo yes> C:\F_255.TXT
+C:\RMPROBE.COM
+copy RMCALLS.TXT C:\R5.TXT > NUL
 exit
 BAT
 

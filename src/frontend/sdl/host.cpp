@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "frontend/sdl/ending.h"
-#include "frontend/sdl/keys.h"
 
 namespace sdl_front {
 
@@ -57,6 +56,10 @@ void window_host::set_keeper(recovery_keeper* k) {
   keeper_ = k;
   controls_.set_before_end([k](int status) { return k->ready_to_end(status); });
   k->set_notify([this](const std::string& line) { controls_.notify({line}); });
+}
+
+void window_host::key_taken(uint8_t code, bool extended, bool down) {
+  if (keeper_) keeper_->key_taken(code, extended, down);
 }
 
 void window_host::log_frame() {
@@ -126,6 +129,10 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     controls_.pace(now);
     return until == never ? now + longest_sleep : until;
   }
+  if (now < ahead_until_) {
+    controls_.pace(now);
+    return until < ahead_until_ ? until : ahead_until_;
+  }
   // The editor waits: the key held back behind the one it last acted on
   // goes in now.
   if (controls_.latch().machine_waits(now)) return now;
@@ -173,8 +180,8 @@ void window_host::pace(pc::ns_t now) {
   paced_waited_ = pc::waited();
   paced_virtual_ = now;
   sync(now);
-  if (display_gone()) {
-    // Work only, until the run can end.
+  if (display_gone() || now < ahead_until_) {
+    // Work only, until the run can end or the replay is done.
   } else if (2 * waited >= ran) {
     present_if_changed();
     sleep_until(wall_of(now));
@@ -210,12 +217,16 @@ void window_host::handle(const SDL_Event& e) {
   }
 }
 
+// SDL's scancodes are the USB HID keyboard usages the key table is keyed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_F1 == 58 &&
+              SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_KP_7 == 95 && SDL_SCANCODE_RALT == 230);
+
 void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   if (k.keysym.scancode == SDL_SCANCODE_F11) {
     if (down && !k.repeat) win_.toggle_fullscreen();
     return;
   }
-  pc_key pk = pc_key_of(k.keysym.scancode);
+  pc::pc_key pk = pc::key_of_usage(k.keysym.scancode);
   if (pk.code == 0) return;
   bool repeat = down && k.repeat != 0;
   if (repeat && (pk.code != last_press_.code || pk.extended != last_press_.extended)) {
