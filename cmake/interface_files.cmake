@@ -62,7 +62,8 @@ add_custom_command(
 
 qzx_source_paths(qzxini_src ${CMAKE_SOURCE_DIR} installer)
 add_executable(qzxini ${qzxini_src} "${QZXINI_CONSTANTS}")
-target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
+target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer"
+                                          "${CMAKE_SOURCE_DIR}/src")
 
 # The short DOS form of a host path, for the editor's font_dir (no blanks,
 # 8.3 names), from dos_short_path.

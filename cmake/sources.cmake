@@ -46,7 +46,10 @@ set(QZX_SOURCES_host src/host/replace_${QZX_HOST}.cpp)
 set(QZX_SOURCES_recovery_copy src/frontend/recovery/copy_file.cpp src/frontend/recovery/policy.cpp)
 set(QZX_SOURCES_recovery ${QZX_SOURCES_recovery_copy} src/frontend/recovery/store_${QZX_HOST}.cpp)
 # The script language of qzx-replay.
-set(QZX_SOURCES_script src/frontend/script/read.cpp src/frontend/script/write.cpp)
+set(QZX_SOURCES_script_write src/frontend/script/write.cpp)
+set(QZX_SOURCES_script src/frontend/script/read.cpp ${QZX_SOURCES_script_write})
+# The session recorder of the window and the browser.
+set(QZX_SOURCES_record src/frontend/record/recorder.cpp)
 # qzx-replay: its runs, frames and outputs, and its command line.
 set(QZX_SOURCES_replay
   src/frontend/replay/frames.cpp src/frontend/replay/output.cpp src/frontend/replay/run.cpp
@@ -59,7 +62,7 @@ set(QZX_SOURCES_sdl
   src/frontend/sdl/ending.cpp src/frontend/sdl/event_wait.cpp src/frontend/sdl/help.cpp
   src/frontend/sdl/host.cpp src/frontend/sdl/journal.cpp src/frontend/sdl/keeper.cpp
   src/frontend/sdl/key_latch.cpp src/frontend/sdl/main.cpp src/frontend/sdl/overlay.cpp
-  src/frontend/sdl/process_${QZX_HOST}.cpp src/frontend/sdl/recorder.cpp
+  src/frontend/sdl/process_${QZX_HOST}.cpp
   src/frontend/sdl/recover.cpp src/frontend/sdl/sound.cpp src/frontend/sdl/window.cpp
   src/frontend/sdl/x_errors.cpp)
 # The browser page's editor.
@@ -77,7 +80,7 @@ set(QZX_SOURCES_dos_qzxini
   src/dos/runtime.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/qzxini.cpp)
 
 # qzxini, which sets the editor's font directory.
-set(QZX_SOURCES_installer src/installer/qzxini.cpp)
+set(QZX_SOURCES_installer src/installer/qzxini.cpp src/installer/host_${QZX_HOST}.cpp)
 
 # qzx-convert's format library; its page file writer (with the colour
 # conversion) is also the browser's, for share links.

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds QZX for 64-bit Windows with Debian's mingw-w64 into build/windows/
 # (WINDOWS_DIR): qzx.exe, qzx-replay.exe, qzx-convert.exe, qzxini.exe, the
-# interface files, and qzx-VERSION-win64.zip of them with the README, the
-# pages of the keys and of Windows and the licence. Everything is linked
+# interface files, and qzx-VERSION-win64.zip of them with the Windows README
+# and the licence. Everything is linked
 # statically: the zip needs nothing installed.
 #
 # The libraries (SDL2, libpng, zlib, giflib, expat) are built from Debian's own
@@ -31,10 +31,10 @@ say() { echo "windows.sh: $*"; }
 MINGW_DEPS="$deps" "$root/scripts/windows_deps.sh"
 [ "${1:-}" = "--deps-only" ] && exit 0
 
-# The interface files and find_field from the native build.
+# The interface files, find_field and mkicon (the icon) from the native build.
 say "native tools ($native)"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" --target interface_files find_field -j"$jobs" >/dev/null
+cmake --build "$native" --target interface_files find_field mkicon -j"$jobs" >/dev/null
 
 version="$(sed -n 's/^set(QZX_VERSION "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
 notice="$(sed -n 's/^set(QZX_NOTICE "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
@@ -44,20 +44,18 @@ cmake -S "$root/cmake/windows" -B "$objects" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DQZX_ROOT="$root" -DQZX_NATIVE="$native" -DQZX_VERSION="$version" -DQZX_NOTICE="$notice" -DQZX_OUT="$out" >/dev/null
 cmake --build "$objects" -j"$jobs"
 
-# The zip: the programs, the interface files, the README and the pages of
-# the keys and of Windows as text, the licence.
+# The zip: the programs, the interface files, the Windows README, the licence.
 zip_name="qzx-$version-win64.zip"
 stage="$objects/zip/qzx-$version"
 rm -rf "$objects/zip"
 mkdir -p "$stage"
 cp "$out"/qzx.exe "$out"/qzx-replay.exe "$out"/qzx-convert.exe "$out"/qzxini.exe \
   "$out"/QZX31.FNT "$out"/QZX31TIT.FNT "$stage/"
-# Text files with Windows line ends, so that any editor shows them right.
-sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
-sed 's/$/\r/' "$root/docs/editor.md" >"$stage/KEYS.txt"
-sed 's/$/\r/' "$root/docs/windows.md" >"$stage/WINDOWS.txt"
+# Text files with Windows line ends, so that any editor shows them right:
+# the Windows README (the Linux one is Markdown about Linux) and the licence.
+sed 's/$/\r/' "$root/packaging/windows/README.TXT" >"$stage/README.TXT"
 if [ -f "$root/LICENSE" ]; then
-  sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+  sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.TXT"
 else
   say "no LICENSE in the checkout: the zip has none"
 fi
