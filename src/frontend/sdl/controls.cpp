@@ -2,6 +2,7 @@
 
 #include "base/state.h"
 #include "frontend/sdl/close.h"
+#include "frontend/sdl/cycling_overlay.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
 #include "frontend/sdl/recover.h"
@@ -10,7 +11,7 @@
 namespace sdl_front {
 
 namespace {
-constexpr uint8_t sc_f12 = 0x58;
+constexpr uint8_t sc_f9 = 0x43, sc_f12 = 0x58;
 }  // namespace
 
 void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
@@ -23,7 +24,8 @@ void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
     return;
   }
   bool f12 = k.code == sc_f12 && !k.extended;
-  if (f12 || shown_) swallowed = true;  // F12 is never the editor's
+  bool f9 = cycling_ && k.code == sc_f9 && !k.extended;
+  if (f12 || f9 || shown_) swallowed = true;  // F12 and F9 are never the editor's
   if (shown_) {
     if (repeat || shown_->key({k.code, k.extended})) {
       redraw();
@@ -36,6 +38,10 @@ void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
   }
   if (f12) {
     if (!repeat) show(std::make_unique<help_pages>());
+    return;
+  }
+  if (f9) {
+    if (!repeat) show(std::make_unique<cycling_overlay>(*cycling_));
     return;
   }
   latch_.event(k.code, k.extended, true, now);

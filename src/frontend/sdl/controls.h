@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/cycling.h"
 #include "frontend/sdl/key_latch.h"
 #include "frontend/sdl/keys.h"
 #include "frontend/sdl/overlay.h"
@@ -37,6 +38,8 @@ class window_controls {
   void set_before_end(std::function<bool(int status)> f) { before_end_ = std::move(f); }
   // Lines shown over the picture until a key (after the overlay shown now).
   void notify(std::vector<std::string> lines);
+  // F9 then opens the overlay that sets these ranges.
+  void set_cycling(palette_cycling* c) { cycling_ = c; }
 
  private:
   void show(std::unique_ptr<overlay> o);
@@ -50,6 +53,7 @@ class window_controls {
   int end_status_ = -1;          // >= 0: the run is to end with this status
   std::function<bool(int)> before_end_;
   std::vector<std::string> waiting_notice_;
+  palette_cycling* cycling_ = nullptr;
 };
 
 }  // namespace sdl_front
