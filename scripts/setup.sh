@@ -4,16 +4,19 @@
 # editor needs. With --test: also the test tools (GoogleTest, the browser,
 # the oracles, the checkers, and npm's ase-parser in build/npm). With --windows: also what scripts/windows.sh
 # needs to cross-build for Windows (mingw-w64, apt-get source's unpacker,
-# zip) and wine64 to test the result; --test --windows gives both.
+# zip) and wine64 to test the result; --test --windows gives both. With
+# --dos: what scripts/dos.sh needs to build the DOS programs (clang, GNU
+# binutils, nasm, zip) and DOSBox to run them.
 set -euo pipefail
 
 packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev libexpat1-dev)
 test_packages=(libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
   clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium
-  lintian appstream desktop-file-utils nasm xfonts-utils kbd bdf2psf tiled nodejs)
+  lintian appstream desktop-file-utils nasm xfonts-utils kbd bdf2psf tiled nodejs dosbox)
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev patch xz-utils make zip
   wine64 xvfb xdotool)
+dos_packages=(clang binutils nasm zip dosbox)
 test=0
 for arg in "$@"; do
   case "$arg" in
@@ -24,7 +27,8 @@ for arg in "$@"; do
       test=1
       ;;
     --windows) packages+=("${windows_packages[@]}") ;;
-    *) echo "usage: setup.sh [--test] [--windows]" >&2; exit 2 ;;
+    --dos) packages+=("${dos_packages[@]}") ;;
+    *) echo "usage: setup.sh [--test] [--windows] [--dos]" >&2; exit 2 ;;
   esac
 done
 

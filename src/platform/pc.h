@@ -1,7 +1,8 @@
 // What the editor sees of the PC: I/O ports, display memory, conventional
 // memory, interrupts and the BIOS services. Every operation costs a small,
 // fixed amount of virtual time; interrupts whose time has come are delivered
-// on the caller's thread at the next operation.
+// on the caller's thread at the next operation. The DOS build (QZX_REAL_PC)
+// implements the same calls on the real machine (src/dos/).
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,18 @@ inline constexpr ns_t bios = 5000;     // one BIOS service call
 inline constexpr ns_t dos = 20000;     // one DOS service call
 }  // namespace cost
 
+#ifdef QZX_REAL_PC
+// On a real PC (the DOS build) the key table is a plain word of memory that
+// the keyboard interrupt writes; volatile, so every poll reads it again.
+struct polled_word {
+  volatile uint16_t v = 0;
+  operator uint16_t() const { return v; }
+  polled_word& operator=(uint16_t x) {
+    v = x;
+    return *this;
+  }
+};
+#else
 namespace detail {
 extern ns_t g_now;            // the virtual clock
 extern ns_t g_due;            // earliest time at which something is pending
@@ -84,6 +97,7 @@ struct polled_word {
     return *this;
   }
 };
+#endif
 
 // I/O ports. A word output sends the low byte to `port` and the high byte to
 // `port + 1`, as an x86 16-bit OUT does.

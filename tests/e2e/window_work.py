@@ -36,6 +36,25 @@ def tap(key):
     time.sleep(GAP)
 
 
+def send_step(verb, arg):
+    """A step of keys or waiting, through XTest to the focused window (shots
+    are the caller's; dumps exist only in the headless runs)."""
+    if verb == "tap":
+        tap(arg)
+    elif verb == "type":
+        for ch in arg:
+            tap(ch.upper())
+    elif verb == "wait":
+        time.sleep(arg / 1000)
+    elif verb == "alt_x":
+        xdotool("keydown", "alt")
+        time.sleep(GAP)
+        xdotool("keydown", "x")
+        time.sleep(HOLD)
+        xdotool("keyup", "x")
+        xdotool("keyup", "alt")
+
+
 def find_window(proc):
     """The editor's window, once the same one has been there for 0.3 s: SDL may
     replace the window it first made (for another visual) right after start."""
@@ -81,23 +100,10 @@ def run_window(qzx, steps, work, out):
         for verb, arg in steps:
             if proc.poll() is not None:
                 break
-            if verb == "tap":
-                tap(arg)
-            elif verb == "type":
-                for ch in arg:
-                    tap(ch.upper())
-            elif verb == "wait":
-                time.sleep(arg / 1000)
-            elif verb == "shot":
+            if verb == "shot":
                 shots[arg] = capture_320x200(win, os.path.join(out, f"window-{arg}.png"))
-            elif verb == "alt_x":
-                xdotool("keydown", "alt")
-                time.sleep(GAP)
-                xdotool("keydown", "x")
-                time.sleep(HOLD)
-                xdotool("keyup", "x")
-                xdotool("keyup", "alt")
-            # dumps exist only in the headless runs
+            else:
+                send_step(verb, arg)
         return proc.wait(timeout=10), shots
     finally:
         if proc.poll() is None:

@@ -52,4 +52,4 @@ fi
   { tail -n 50 "$work/build.log"; exit 1; }
 cd "$work/build"
 "${offline[@]}" ctest -j"$jobs" --output-on-failure \
-  -E '^(e2e_window_work|window_.*|web_.*|install_and_start|package_.*|source_release)$'
+  -E '^(e2e_window_work|dos_work|window_.*|web_.*|install_and_start|package_.*|source_release)$'
