@@ -1,9 +1,6 @@
 // The keyboard and its controller: host key events become scan code set 1
 // bytes, sent one per IRQ 1 through port 60h; the held key repeats by itself
 // (typematic). Port 61h carries the speaker gate and the keyboard acknowledge.
-#include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <deque>
 
 #include "platform/devices.h"
@@ -128,112 +125,6 @@ void key_event(uint8_t scancode, bool extended, bool down) {
     kbc.repeat_gen++;
     kbc.repeat_held = false;
   }
-}
-
-namespace {
-
-struct key_name_entry {
-  const char* name;
-  uint8_t code;
-  bool extended;
-};
-
-constexpr key_name_entry key_names[] = {
-    {"Esc", 0x01, false},       {"Minus", 0x0C, false},  {"Equals", 0x0D, false},
-    {"Backspace", 0x0E, false}, {"Tab", 0x0F, false},    {"Enter", 0x1C, false},
-    {"LCtrl", 0x1D, false},     {"LShift", 0x2A, false}, {"RShift", 0x36, false},
-    {"Alt", 0x38, false},       {"Space", 0x39, false},  {"Home", 0x47, false},
-    {"Up", 0x48, false},        {"PgUp", 0x49, false},   {"Left", 0x4B, false},
-    {"Right", 0x4D, false},     {"End", 0x4F, false},    {"Down", 0x50, false},
-    {"PgDn", 0x51, false},      {"Ins", 0x52, false},    {"Del", 0x53, false},
-    {"RAlt", 0x38, true},       {"RCtrl", 0x1D, true},   {"GreyEnter", 0x1C, true},
-    {"F11", 0x57, false},       {"F12", 0x58, false},
-};
-
-// The letters in the order of their scan codes, row by row.
-constexpr const char* letter_rows[] = {"QWERTYUIOP", "ASDFGHJKL", "ZXCVBNM"};
-constexpr uint8_t letter_row_start[] = {0x10, 0x1E, 0x2C};
-
-bool same_name(const std::string& a, const char* b) {
-  size_t i = 0;
-  for (; i < a.size() && b[i]; i++)
-    if (std::tolower(uint8_t(a[i])) != std::tolower(uint8_t(b[i]))) return false;
-  return i == a.size() && !b[i];
-}
-
-// The cursor block keys have a grey (E0) twin.
-bool has_grey_twin(uint8_t code) {
-  return code >= 0x47 && code <= 0x53 && code != 0x4A && code != 0x4C && code != 0x4E;
-}
-
-// Characters `from` to the end are all of a class, and there are 1 to `most`.
-bool all_of(const std::string& s, size_t from, size_t most, int (*is)(int)) {
-  if (s.size() <= from || s.size() - from > most) return false;
-  for (size_t i = from; i < s.size(); i++)
-    if (!is(uint8_t(s[i]))) return false;
-  return true;
-}
-
-}  // namespace
-
-bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended) {
-  for (const key_name_entry& k : key_names) {
-    if (same_name(name, k.name)) {
-      *scancode = k.code;
-      *extended = k.extended;
-      return true;
-    }
-  }
-  if (name.size() > 4 && same_name(name.substr(0, 4), "Grey")) {
-    uint8_t code;
-    bool ext;
-    std::string rest = name.substr(4);
-    bool by_code = rest.size() > 2 && rest[0] == '0' && (rest[1] == 'x' || rest[1] == 'X');
-    if (!key_by_name(rest, &code, &ext) || ext || !(by_code || has_grey_twin(code))) return false;
-    *scancode = code;
-    *extended = true;
-    return true;
-  }
-  *extended = false;
-  if (name.size() == 1) {
-    char c = char(std::toupper(uint8_t(name[0])));
-    if (c >= '1' && c <= '9') return *scancode = uint8_t(0x02 + (c - '1')), true;
-    if (c == '0') return *scancode = 0x0B, true;
-    for (int r = 0; r < 3; r++)
-      for (int i = 0; letter_rows[r][i]; i++)
-        if (letter_rows[r][i] == c) return *scancode = uint8_t(letter_row_start[r] + i), true;
-    return false;
-  }
-  if ((name[0] == 'F' || name[0] == 'f') && all_of(name, 1, 3, ::isdigit)) {
-    long n = std::strtol(name.c_str() + 1, nullptr, 10);
-    if (n >= 1 && n <= 10) return *scancode = uint8_t(0x3B + n - 1), true;
-    return false;
-  }
-  if (name[0] == '0' && (name[1] == 'x' || name[1] == 'X') && all_of(name, 2, 2, ::isxdigit)) {
-    long n = std::strtol(name.c_str() + 2, nullptr, 16);
-    if (n >= 1 && n <= 0x7F) return *scancode = uint8_t(n), true;
-  }
-  return false;
-}
-
-std::string key_name(uint8_t scancode, bool extended) {
-  scancode &= 0x7F;
-  for (const key_name_entry& k : key_names)
-    if (k.code == scancode && k.extended == extended) return k.name;
-  char hex[12];
-  if (extended) {
-    if (has_grey_twin(scancode)) return "Grey" + key_name(scancode, false);
-    std::snprintf(hex, sizeof hex, "Grey0x%02X", scancode);
-    return hex;
-  }
-  for (int r = 0; r < 3; r++)
-    for (int i = 0; letter_rows[r][i]; i++)
-      if (letter_row_start[r] + i == scancode) return std::string(1, letter_rows[r][i]);
-  if (scancode >= 0x02 && scancode <= 0x0A) return std::string(1, char('1' + scancode - 0x02));
-  if (scancode == 0x0B) return "0";
-  if (scancode >= 0x3B && scancode <= 0x44) return "F" + std::to_string(scancode - 0x3B + 1);
-  std::snprintf(hex, sizeof hex, "0x%02X", scancode);
-  return hex;
 }
 
 }  // namespace pc

@@ -113,6 +113,7 @@ void key_event_soon(uint8_t scancode, bool extended, bool down);
 // Every byte of the key events so far has been read from port 60h.
 bool keyboard_idle();
 // Scan-code names used by scripts and front ends: "Esc", "GreyUp", "0x48"...
+// (the key table of platform/keys.h).
 // Returns false for an unknown name.
 bool key_by_name(const std::string& name, uint8_t* scancode, bool* extended);
 // The name key_by_name reads back as this key ("Grey0x35" for an E0 key

@@ -2,9 +2,9 @@
 // names a heading of that page which really stands above (or below) it.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,11 +20,22 @@ std::vector<std::string> wrong_directions(const std::string& page,
   for (size_t i = 0; i < lines.size(); i++)
     if (lines[i].rfind("#", 0) == 0)
       headings.emplace_back(i, lines[i].substr(lines[i].find_first_not_of("# ")));
-  const std::regex ref("\"([^\"]+)\" (above|below)");
   std::vector<std::string> wrong;
-  for (size_t i = 0; i < lines.size(); i++)
-    for (std::sregex_iterator m(lines[i].begin(), lines[i].end(), ref), end; m != end; ++m) {
-      const std::string title = (*m)[1], side = (*m)[2];
+  for (size_t i = 0; i < lines.size(); i++) {
+    // Each quoted title directly followed by " above" or " below" (a plain scan:
+    // std::regex trips GCC's uninitialised-use warning under the sanitizers).
+    const std::string& line = lines[i];
+    for (size_t open = line.find('"'); open != std::string::npos;) {
+      const size_t close = line.find('"', open + 1);
+      if (close == std::string::npos) break;
+      const std::string title = line.substr(open + 1, close - open - 1);
+      std::string side;
+      for (const char* s : {"above", "below"})
+        if (line.compare(close + 1, 1 + std::strlen(s), std::string(" ") + s) == 0) side = s;
+      if (side.empty() || title.empty()) {
+        open = line.find('"', close);
+        continue;
+      }
       bool named = false, right = false;
       for (const auto& [at, heading] : headings)
         if (heading.rfind(title, 0) == 0) {
@@ -33,7 +44,9 @@ std::vector<std::string> wrong_directions(const std::string& page,
         }
       if (named && !right)
         wrong.push_back(page + ":" + std::to_string(i + 1) + ": \"" + title + "\" " + side);
+      open = line.find('"', close + 1);
     }
+  }
   return wrong;
 }
 

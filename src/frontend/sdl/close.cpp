@@ -7,8 +7,10 @@ namespace sdl_front {
 namespace {
 
 using namespace question_colours;
-constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4D, sc_tab = 0x0F,
-                  sc_q = 0x10, sc_y = 0x15, sc_b = 0x30, sc_n = 0x31;
+constexpr uint8_t sc_esc = pc::key("Esc").code, sc_enter = pc::key("Enter").code,
+                  sc_left = pc::key("Left").code, sc_right = pc::key("Right").code,
+                  sc_tab = pc::key("Tab").code, sc_q = pc::key("Q").code, sc_y = pc::key("Y").code,
+                  sc_b = pc::key("B").code, sc_n = pc::key("N").code;
 
 }  // namespace
 

@@ -10,11 +10,7 @@
 
 namespace sdl_front {
 
-namespace {
-constexpr uint8_t sc_f9 = 0x43, sc_f12 = 0x58;
-}  // namespace
-
-void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
+void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
   bool& swallowed = swallowed_[k.extended][k.code];
   if (!down) {
     if (swallowed)
@@ -23,11 +19,11 @@ void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
       latch_.event(k.code, k.extended, false, now);
     return;
   }
-  bool f12 = k.code == sc_f12 && !k.extended;
-  bool f9 = cycling_ && k.code == sc_f9 && !k.extended;
+  bool f12 = k == pc::key("F12");
+  bool f9 = cycling_ && k == pc::key("F9");
   if (f12 || f9 || shown_) swallowed = true;  // F12 and F9 are never the editor's
   if (shown_) {
-    if (repeat || shown_->key({k.code, k.extended})) {
+    if (repeat || shown_->key(k)) {
       redraw();
       return;
     }
@@ -47,7 +43,7 @@ void window_controls::key(pc_key k, bool down, bool repeat, pc::ns_t now) {
   latch_.event(k.code, k.extended, true, now);
 }
 
-void window_controls::lost_release(pc_key k) {
+void window_controls::lost_release(pc::pc_key k) {
   bool& swallowed = swallowed_[k.extended][k.code];
   if (swallowed)
     swallowed = false;  // its press went to an overlay

@@ -10,7 +10,6 @@
 
 #include "frontend/sdl/cycling.h"
 #include "frontend/sdl/key_latch.h"
-#include "frontend/sdl/keys.h"
 #include "frontend/sdl/overlay.h"
 #include "frontend/sdl/window.h"
 #include "platform/machine.h"
@@ -23,9 +22,9 @@ class window_controls {
 
   // A key went down (again, when `repeat`) or up in the window. Keys go to an
   // overlay while one is shown, else through the latch to the editor.
-  void key(pc_key k, bool down, bool repeat, pc::ns_t now);
+  void key(pc::pc_key k, bool down, bool repeat, pc::ns_t now);
   // The host lost the release of a key pressed before (see window_host::key).
-  void lost_release(pc_key k);
+  void lost_release(pc::pc_key k);
   // The window manager asks the window to close.
   void close_requested();
   void focus_lost() { latch_.flush(); }

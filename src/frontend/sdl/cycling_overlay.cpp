@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/keys.h"
+
 namespace sdl_front {
 
 namespace {
 
-constexpr uint8_t sc_esc = 0x01, sc_minus = 0x0C, sc_equals = 0x0D, sc_enter = 0x1C,
-                  sc_space = 0x39, sc_f9 = 0x43, sc_up = 0x48, sc_pgup = 0x49, sc_pad_minus = 0x4A,
-                  sc_left = 0x4B, sc_right = 0x4D, sc_pad_plus = 0x4E, sc_down = 0x50,
-                  sc_pgdn = 0x51, sc_ins = 0x52, sc_del = 0x53;
+// The keypad's + and - have no names of their own; each key counts by its
+// code alone, so the grey Ins and Del act as the keypad's.
+constexpr uint8_t sc_esc = pc::key("Esc").code, sc_minus = pc::key("Minus").code,
+                  sc_equals = pc::key("Equals").code, sc_enter = pc::key("Enter").code,
+                  sc_space = pc::key("Space").code, sc_f9 = pc::key("F9").code,
+                  sc_up = pc::key("Up").code, sc_pgup = pc::key("PgUp").code, sc_pad_minus = 0x4A,
+                  sc_left = pc::key("Left").code, sc_right = pc::key("Right").code,
+                  sc_pad_plus = 0x4E, sc_down = pc::key("Down").code,
+                  sc_pgdn = pc::key("PgDn").code, sc_ins = pc::key("Ins").code,
+                  sc_del = pc::key("Del").code;
 // The picture shows through, so the ranges can be seen turning while set.
 constexpr uint32_t shade = 0xC0000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
                    chosen_colour = 0xFF55FFFF, text_colour = 0xFFFFFFFF, off_colour = 0xFF808080,

@@ -132,7 +132,8 @@ constexpr bool lines_fit() {
 static_assert(lines_fit(), "a help line runs past the frame");
 constexpr uint32_t shade = 0xFF000020, frame = 0xFFFFFFFF, title_colour = 0xFFFFFF55,
                    key_colour = 0xFF55FFFF, text_colour = 0xFFFFFFFF, hint_colour = 0xFFAAAAAA;
-constexpr uint8_t sc_left = 0x4B, sc_right = 0x4D, sc_pgup = 0x49, sc_pgdn = 0x51;
+constexpr uint8_t sc_left = pc::key("Left").code, sc_right = pc::key("Right").code,
+                  sc_pgup = pc::key("PgUp").code, sc_pgdn = pc::key("PgDn").code;
 
 }  // namespace
 

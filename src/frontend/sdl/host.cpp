@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "frontend/sdl/ending.h"
-#include "frontend/sdl/keys.h"
 
 namespace sdl_front {
 
@@ -220,12 +219,16 @@ void window_host::handle(const SDL_Event& e) {
   }
 }
 
+// SDL's scancodes are the USB HID keyboard usages the key table is keyed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_1 == 30 && SDL_SCANCODE_F1 == 58 &&
+              SDL_SCANCODE_ESCAPE == 41 && SDL_SCANCODE_KP_7 == 95 && SDL_SCANCODE_RALT == 230);
+
 void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   if (k.keysym.scancode == SDL_SCANCODE_F11) {
     if (down && !k.repeat) win_.toggle_fullscreen();
     return;
   }
-  pc_key pk = pc_key_of(k.keysym.scancode);
+  pc::pc_key pk = pc::key_of_usage(k.keysym.scancode);
   if (pk.code == 0) return;
   bool repeat = down && k.repeat != 0;
   if (repeat && (pk.code != last_press_.code || pk.extended != last_press_.extended)) {

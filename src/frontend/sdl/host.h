@@ -13,10 +13,10 @@
 #include "frontend/sdl/cycling.h"
 #include "frontend/sdl/event_wait.h"
 #include "frontend/sdl/keeper.h"
-#include "frontend/sdl/keys.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
 #include "platform/held_keys.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace sdl_front {
@@ -62,7 +62,7 @@ class window_host : public pc::host_hooks {
   pc::ns_t paced_virtual_ = 0, paced_waited_ = 0;  // at the last pace call
   pc::held_keys held_;
   bool events_came_ = false;  // a sleep ended for a host event
-  pc_key last_press_;         // the key pressed last, the only one that repeats
+  pc::pc_key last_press_;     // the key pressed last, the only one that repeats
   window_controls controls_;
   palette_cycling cycling_;  // shown in the window only
   std::vector<uint32_t> frame_;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/keys.h"
+
 namespace sdl_front {
 
 // The colours (ARGB) of the questions the window asks over the picture: the
@@ -36,10 +38,7 @@ class text_layer {
 };
 
 // Keys as the overlays see them: the PC scan code (set 1) and its E0 flag.
-struct overlay_key {
-  uint8_t code;
-  bool extended;
-};
+using overlay_key = pc::pc_key;
 
 // An overlay over the picture: drawn into a layer, answering the keys it gets.
 class overlay {

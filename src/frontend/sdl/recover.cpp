@@ -6,7 +6,6 @@
 #include <ctime>
 
 #include "frontend/sdl/ending.h"
-#include "frontend/sdl/keys.h"
 #include "platform/host_fs.h"
 
 namespace sdl_front {
@@ -14,8 +13,10 @@ namespace sdl_front {
 namespace {
 
 using namespace question_colours;
-constexpr uint8_t sc_esc = 0x01, sc_enter = 0x1C, sc_left = 0x4B, sc_right = 0x4D, sc_tab = 0x0F,
-                  sc_r = 0x13, sc_d = 0x20, sc_k = 0x25;
+constexpr uint8_t sc_esc = pc::key("Esc").code, sc_enter = pc::key("Enter").code,
+                  sc_left = pc::key("Left").code, sc_right = pc::key("Right").code,
+                  sc_tab = pc::key("Tab").code, sc_r = pc::key("R").code, sc_d = pc::key("D").code,
+                  sc_k = pc::key("K").code;
 
 void panel(text_layer& layer, int first_row, int last_row) {
   layer.fill(clear);
@@ -169,9 +170,9 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
           if (!e.key.repeat) win.toggle_fullscreen();
           break;
         }
-        pc_key k = pc_key_of(e.key.keysym.scancode);
+        pc::pc_key k = pc::key_of_usage(e.key.keysym.scancode);
         if (k.code == 0 || e.key.repeat) break;
-        bool open = o.key({k.code, k.extended});
+        bool open = o.key(k);
         if (!open) {
           win.set_overlay(nullptr);
           return prompt_end::answered;

@@ -142,7 +142,7 @@ bool page_host::disk_space(uint64_t* free_bytes, uint64_t* total_bytes) {
 }
 
 bool page_host::key(const char* code, bool down) {
-  pc_key k = pc_key_of(code);
+  pc::pc_key k = pc::key_of_code(code);
   if (k.code == 0) return false;
   keys_.push_back({k, down});
   qzx_page_wake();

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/web/keys.h"
 #include "platform/held_keys.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace web_front {
@@ -38,7 +38,7 @@ class page_host : public pc::host_hooks {
 
  private:
   struct key_change {
-    pc_key key;
+    pc::pc_key key;
     bool down;
   };
   void keep_pace(pc::ns_t now, bool show);  // show: a changed picture may show

@@ -25,8 +25,3 @@ if(TARGET web)
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" recovery_web.py "${QZX_WEB_DIR}")
   set_tests_properties(web_recovery PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
 endif()
-
-# The key table is plain C++: its test (test_frontend_web) builds it natively.
-if(TARGET test_frontend_web)
-  target_sources(test_frontend_web PRIVATE "${CMAKE_SOURCE_DIR}/src/frontend/web/keys.cpp")
-endif()
