@@ -16,7 +16,7 @@ struct page {
   line lines[16];
 };
 
-// The README's key tables, shortened to 40 columns.
+// The key tables of docs/editor.md, shortened to 40 columns.
 // clang-format off
 constexpr page pages[] = {
     {"MAIN SCREEN", {
