@@ -60,9 +60,11 @@ set(QZX_SOURCES_replay
   src/frontend/replay/speaker.cpp src/frontend/replay/timelapse.cpp)
 set(QZX_SOURCES_replay_main src/frontend/replay/main.cpp)
 # qzx, the window; its overlays draw with the glyphs the interface files are
-# made from.
+# made from, its colour cycling rotates the palette with the format library's
+# own rule (that file alone: no image codecs in the window).
 set(QZX_SOURCES_sdl
-  tools/mkfont_glyphs.cpp src/frontend/sdl/close.cpp src/frontend/sdl/controls.cpp
+  tools/mkfont_glyphs.cpp src/formats/cycles.cpp src/frontend/sdl/close.cpp
+  src/frontend/sdl/controls.cpp src/frontend/sdl/cycling.cpp src/frontend/sdl/cycling_overlay.cpp
   src/frontend/sdl/ending.cpp src/frontend/sdl/event_wait.cpp src/frontend/sdl/help.cpp
   src/frontend/sdl/host.cpp src/frontend/sdl/journal.cpp src/frontend/sdl/keeper.cpp
   src/frontend/sdl/key_latch.cpp src/frontend/sdl/main.cpp src/frontend/sdl/overlay.cpp

@@ -100,6 +100,7 @@ constexpr page pages[] = {
     {"THE WINDOW", {
         {"F12", "THIS HELP"},
         {"F11", "FULL SCREEN ON OR OFF"},
+        {"F9", "COLOUR CYCLING RANGES"},
         {"CTRL+Z", "UNDO THE LAST STEP"},
         {"CTRL+Y", "REDO IT (CTRL+SHIFT+Z TOO)"},
         {"CLOSING", "QUITS FROM ANY MODE; ASKS"},
