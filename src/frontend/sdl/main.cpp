@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "base/state.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/keeper.h"
@@ -84,12 +83,12 @@ int options(int argc, char** argv, std::string* record) {
 // After the editor's own message: where it looked, as a host path, and how
 // to point it elsewhere.
 void explain_missing_interface() {
-  std::string host = dos::host_path_of(font_dir);
+  std::string host = dos::host_path_of(session_font_dir());
   std::fprintf(stderr,
                "qzx: the interface files QZX31.FNT and QZX31TIT.FNT were looked for in %s "
                "(stored as %s); run qzxini in the directory of qzx with the DOS path of the "
                "directory that holds them\n",
-               host.empty() ? font_dir : host.c_str(), font_dir);
+               host.empty() ? session_font_dir() : host.c_str(), session_font_dir());
 }
 
 // For measurements: QZX_STARTUP_LOG set prints how long each step of the
@@ -108,7 +107,7 @@ struct startup_log {
 std::string interface_dir() {
   namespace fs = std::filesystem;
   std::error_code ec;
-  if (fs::exists(fs::path(dos::host_path_of(font_dir)) / "QZX31.FNT", ec)) return "";
+  if (fs::exists(fs::path(dos::host_path_of(session_font_dir())) / "QZX31.FNT", ec)) return "";
   std::string here = dos::host_fs::program_dir();
   return !here.empty() && fs::exists(fs::path(here) / "QZX31.FNT", ec) ? here : "";
 }
@@ -207,7 +206,7 @@ int main(int argc, char** argv) {
       status = recovered ? session_resume(*recovered) : session_run();
       // A signal's end leaves the copy (brought up to date); every other end
       // is a clean one.
-      if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
+      if (status == 0 || status == status_no_interface || !session_unsaved()) keeper.clean_end();
       sound.set(false, 0);
       if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
       if (sdl_front::display_gone()) sdl_front::end_without_display(status);

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "base/state.h"
 #include "formats/formats.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
@@ -61,7 +60,7 @@ int run_editor(web_front::page_host& host) {
   }
   if (::chdir(work_dir) != 0) std::perror(work_dir);
   int status = recovered ? session_resume(*recovered) : session_run();
-  if (status == 0 || unsaved != 1) keeper.clean_end();
+  if (status == 0 || !session_unsaved()) keeper.clean_end();
   host.set_keeper(nullptr);
   return status;
 }
@@ -83,7 +82,7 @@ EMSCRIPTEN_KEEPALIVE int qzx_share_sheet() {
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* qzx_shared_bytes() { return g_shared.data(); }
 // For the page's question before it is closed.
-EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return unsaved != 0; }
+EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return session_unsaved(); }
 // The PC's clock in ms, for measurements.
 EMSCRIPTEN_KEEPALIVE double qzx_virtual_ms() { return double(pc::now()) / 1e6; }
 }

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
 #include "frontend/recovery/copy_file.h"
 #include "frontend/web/page.h"
+#include "shell/session.h"
 
 namespace web_front {
 
@@ -33,8 +33,8 @@ void page_keeper::idle() {
       store(*kept_);
     }
   }
-  if (unsaved == 1) seen_unsaved_ = true;
-  if (unsaved != 1) {
+  if (session_unsaved()) seen_unsaved_ = true;
+  if (!session_unsaved()) {
     // Saved: the copy goes. (Before a recovered state is put back the editor
     // is not unsaved yet: its copy stays.)
     if (kept_valid_ && seen_unsaved_) {
@@ -47,7 +47,7 @@ void page_keeper::idle() {
 }
 
 void page_keeper::quiet() {
-  if (unsaved == 1) request(true);
+  if (session_unsaved()) request(true);
 }
 
 void page_keeper::request(bool quiet) {
