@@ -13,7 +13,7 @@ packages=(cmake g++ libsdl2-dev libx11-dev libpng-dev zlib1g-dev libgif-dev libe
 test_packages=(libgtest-dev libbenchmark-dev
   xvfb xdotool imagemagick python3-pil netpbm clang libclang-rt-14-dev
   clang-format-14 dpkg-dev file emscripten chromium chromium-driver python3-selenium
-  lintian appstream desktop-file-utils nasm xfonts-utils kbd bdf2psf tiled nodejs dosbox)
+  lintian appstream desktop-file-utils nasm xfonts-utils kbd bdf2psf tiled nodejs dosbox zip)
 windows_packages=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix dpkg-dev patch xz-utils make zip
   wine64 xvfb xdotool)
 dos_packages=(clang binutils nasm zip dosbox)

@@ -70,8 +70,9 @@ void int86(uint8_t intno, regs& r) {
   r.zf = m.flags & 0x40;
 }
 
-// The timer's channel 0 as the BIOS runs it (mode 3): the count falls by 2
-// at each of its 1,193,182 Hz input clocks, from 65536 to 0 twice a tick.
+// The timer's channel 0 as the BIOS runs it, at 1,193,182 Hz input clocks:
+// in mode 3 (most BIOSes) the count falls by 2 a clock, from 65536 to 0 twice
+// a tick; in mode 2 by 1 a clock, once a tick.
 static uint16_t pit_count() {
   uint32_t flags;
   __asm__ volatile("pushfl; popl %0; cli" : "=r"(flags)::"memory");
@@ -82,10 +83,25 @@ static uint16_t pit_count() {
   return count;
 }
 
-// One pass of a counted busy-wait lasts 2 us, as on the emulated PC: 4.7727
-// counts of the timer.
+// Counts a clock on channel 0: its mode from the read-back command's status.
+static uint32_t counts_per_clock() {
+  static uint32_t known;
+  if (!known) {
+    uint32_t flags;
+    __asm__ volatile("pushfl; popl %0; cli" : "=r"(flags)::"memory");
+    outportb(0x43, 0xE2);  // read back channel 0's status, not its count
+    const uint8_t mode = (inportb(0x40) >> 1) & 3;
+    if (flags & 0x200) enable();
+    known = mode == 2 ? 1 : 2;
+  }
+  return known;
+}
+
+// One pass of a counted busy-wait lasts 2 us, as on the emulated PC: 2.3864
+// clocks of the timer.
 void delay_loop(uint32_t iterations) {
-  const uint32_t target = iterations / 10000 * 47727 + (iterations % 10000) * 47727 / 10000;
+  const uint32_t clocks = iterations / 10000 * 23864 + (iterations % 10000) * 23864 / 10000;
+  const uint32_t target = clocks * counts_per_clock();
   uint32_t passed = 0;
   uint16_t last = pit_count();
   while (passed < target) {

@@ -38,6 +38,7 @@ void take_wanted(int16_t where, void (*clean)()) {
   pc::end_traceless();
   copy_into = nullptr;
   copy_done = true;
+  if (session_copy_made) session_copy_made();
 }
 
 void put_back() {
@@ -109,6 +110,7 @@ void session_want_copy(session_state* into) {
 }
 
 void (*session_copy_asked)() = nullptr;
+void (*session_copy_made)() = nullptr;
 
 void session_want_copy_soon(session_state* into) {
   pc::schedule(pc::now() + 1, [into] {

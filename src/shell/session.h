@@ -60,6 +60,9 @@ void session_want_copy(session_state* into);
 // then) and a replay can ask at exactly that virtual time.
 void session_want_copy_soon(session_state* into);
 extern void (*session_copy_asked)();
+// Called (when set) the moment a requested copy is taken, on the editor's
+// thread: key events before it are in the copy, those after it are not.
+extern void (*session_copy_made)();
 bool session_copy_taken();
 // The state as it is now, of an editor resting at `where` that is not
 // running (the end of a scripted run).

@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The typical piece of work (tests/e2e/scenario.py) in QZX.EXE under
 DOSBox, driven through XTest in a virtual X display (DISPLAY must be set),
-against the same steps run headless in qzx-replay: the main screen and the
-sheet after the stamps equal the replay's shots (the sheet outside its
-blinking cursor; the interface files are found where QZXINI.EXE pointed), both runs leave byte-identical .qzx and .pcx files, each
-DOSBox run ends with status 0 and leaves text mode, vector 9, the drive and
-the directory as they were.
+against the same steps run headless in qzx-replay, then a run through the
+other dialogs. The interface files are found where QZXINI.EXE pointed; the
+main screen, the sheet after the stamps (outside its blinking cursor) and
+the dialogs' results equal the replay's shots, the runs leave byte-identical
+.qzx and .pcx files and the same files, and each DOSBox run ends with status
+0 and leaves text mode, vector 9, the drive and the directory as they were.
 
 usage: work.py DOS_DIR QZX_REPLAY [CYCLES]
 """
@@ -29,6 +30,34 @@ def first_steps():
     steps = scenario.first_run()
     at = steps.index(("dump", "start")) + 1
     return steps[:at] + [("shot", "main")] + steps[at:]
+
+
+def dialogs_run():
+    """A third run over the files the first two left: the shift, flip, edit
+    size, key speed, convert and transparent colour dialogs, the clear colour
+    dialog closed, the load dialog's delete, then Alt+X with unsaved work:
+    back once, then yes."""
+    def t(key, n=1):
+        return [("tap", key)] * n
+
+    def w(ms):
+        return [("wait", ms)]
+
+    s = w(4000)
+    s += t("C") + w(200) + t("Right", 5) + t("Enter") + w(200)
+    s += t("Space") + t("Right") + t("Space") + t("Down") + t("Space") + t("Right", 3) + t("Space")
+    s += t("F1") + w(200) + t("Right", 2) + t("Down") + t("Enter") + w(200)
+    s += t("F2") + w(200) + t("Left") + t("Enter") + w(200)
+    s += t("W") + w(200) + t("Down", 2) + t("Enter") + w(300)
+    s += t("K") + w(200) + t("Left", 3) + t("Enter") + w(200)
+    s += t("F3") + w(200) + t("Right") + t("Down") + t("Enter") + w(300)
+    s += t("F4") + w(200) + t("Right") + t("Enter") + w(500)
+    s += t("A") + w(200) + t("Esc") + w(300)
+    s += t("P") + w(500) + t("L") + w(300) + t("Right") + w(200) + t("Enter") + w(300)
+    s += t("Down") + w(200) + t("Del") + w(300) + t("Enter") + w(500) + t("Esc") + w(300)
+    s += t("Esc") + w(500) + [("shot", "dialogs")]
+    s += [("alt_x", None)] + w(500) + [("shot", "quit")] + t("Esc") + w(300)
+    return s + [("alt_x", None)] + w(500) + t("Right") + t("Enter") + w(1000)
 
 
 def capture(win, path):
@@ -154,13 +183,14 @@ def main():
         for name in ("QZX.EXE", "QZXINI.EXE", "QZX31.FNT", "QZX31TIT.FNT",
                      os.path.join("tests", "RMPROBE.COM")):
             shutil.copy(os.path.join(dos, name), c)
-        for steps in (first_steps(), scenario.second_run()):
+        runs = (first_steps(), scenario.second_run(), dialogs_run())
+        for steps in runs:
             if run_replay(replay, steps, rdir, out) != 0:
                 sys.exit("the headless run did not end with status 0")
         want_main = six_bit(scenario.png_rgb(os.path.join(out, "main.png"))[2])
         conf = os.path.join(here, "dosbox.conf")
 
-        for k, steps in enumerate((first_steps(), scenario.second_run())):
+        for k, steps in enumerate(runs):
             run = DosboxRun(c, home, conf, cycles)
             started = run.wait_for(want_main, os.path.join(out, "dosbox-wait.png"))
             if started is None:
@@ -182,11 +212,24 @@ def main():
                 if bad:
                     failures.append(f"the sheet differs from the replay's at {len(bad)} pixels, "
                                     f"e.g. {bad[:5]}")
-            name = scenario.FILE + (".qzx" if k == 0 else ".pcx")
-            if not same_file(find_file(os.path.join(c, "WORK"), name), find_file(rdir, name)):
-                failures.append(f"DOSBox's {name} differs from the replay's (or is missing)")
+            for name in shots if k == 2 else ():
+                want = six_bit(scenario.png_rgb(os.path.join(out, f"{name}.png"))[2])
+                bad = scenario.compare_outside(six_bit(shots[name]), want, 320, (-1, -1, -1, -1))
+                print(f"{name} shot: {len(bad)} pixels differ from the replay's")
+                if bad:
+                    failures.append(f"the {name} shot differs from the replay's at {len(bad)} "
+                                    f"pixels, e.g. {bad[:5]}")
+            if k < 2:
+                name = scenario.FILE + (".qzx" if k == 0 else ".pcx")
+                if not same_file(find_file(os.path.join(c, "WORK"), name), find_file(rdir, name)):
+                    failures.append(f"DOSBox's {name} differs from the replay's (or is missing)")
+                else:
+                    print(f"{name}: byte-identical to the replay's")
             else:
-                print(f"{name}: byte-identical to the replay's")
+                left = sorted(n.upper() for n in os.listdir(os.path.join(c, "WORK")))
+                want = sorted(n.upper() for n in os.listdir(rdir))
+                if left != want:
+                    failures.append(f"the files left differ: {left} in DOSBox, {want} replayed")
 
     for f in failures:
         print("FAIL:", f)

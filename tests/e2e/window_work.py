@@ -21,7 +21,7 @@ from typical_work import find_file, run_replay  # noqa: E402
 HOLD = 0.08  # seconds a tapped key is held
 GAP = 0.10  # seconds after a release before the next key
 
-XKEY = {"Space": "space", "Enter": "Return", "Esc": "Escape", "Alt": "alt"}
+XKEY = {"Space": "space", "Enter": "Return", "Esc": "Escape", "Alt": "alt", "Del": "Delete"}
 
 
 def xdotool(*args):

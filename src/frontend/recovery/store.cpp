@@ -209,12 +209,15 @@ std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
   if (!usable()) return found;
   DIR* d = opendir(dir_.c_str());
   if (!d) return found;
-  std::vector<std::string> names, temps;
+  std::vector<std::string> names, temps, journals;
   while (dirent* e = readdir(d)) {
     std::string n = e->d_name;
     if (ends_with(n, copy_ext)) names.push_back(n.substr(0, n.size() - std::strlen(copy_ext)));
     if (ends_with(n, ".tmp") && store_name(n.substr(0, n.size() - 4)))
       temps.push_back(n.substr(0, n.size() - 4));
+    for (const char* tail : {".journal", ".journal-next"})
+      if (ends_with(n, tail) && store_name(n.substr(0, n.size() - std::strlen(tail))))
+        journals.push_back(n.substr(0, n.size() - std::strlen(tail)));
   }
   closedir(d);
   for (const std::string& n : temps) {
@@ -224,6 +227,16 @@ std::vector<orphan> store::orphans(std::vector<std::string>* refusals) {
     unlink((dir_ + "/" + n + ".tmp").c_str());
     if (std::find(names.begin(), names.end(), n) == names.end())
       unlink((dir_ + "/" + n + ".lock").c_str());
+    close(fd);
+  }
+  // A journal whose copy is gone (its run ended before the first copy).
+  for (const std::string& n : journals) {
+    if (n == name_ || std::find(names.begin(), names.end(), n) != names.end()) continue;
+    int fd = try_lock(dir_ + "/" + n + ".lock");
+    if (fd < 0) continue;
+    unlink(journal_of(n).c_str());
+    unlink((journal_of(n) + "-next").c_str());
+    unlink((dir_ + "/" + n + ".lock").c_str());
     close(fd);
   }
   size_t left = 0;
@@ -272,6 +285,8 @@ void store::release(orphan& o) {
 
 void store::discard(orphan& o) {
   unlink(o.path.c_str());
+  unlink(journal_of(o.name).c_str());
+  unlink((journal_of(o.name) + "-next").c_str());
   unlink((dir_ + "/" + o.name + ".lock").c_str());
   release(o);
 }
@@ -297,6 +312,8 @@ void store::remove() {
   if (!usable()) return;
   unlink(copy_path_.c_str());
   unlink(temp_path_.c_str());
+  unlink(journal_path().c_str());
+  unlink(next_journal_path().c_str());
   has_copy_ = false;
 }
 

@@ -2,7 +2,9 @@
 // ($XDG_STATE_HOME/qzx, by default ~/.local/state/qzx) with, for each running
 // qzx, NAME.lock (held with flock for the life of the process, so a copy
 // whose lock can be taken belongs to no running qzx), NAME.qzxr (the copy)
-// and NAME.tmp while one is written (flushed, then renamed over the copy).
+// and NAME.tmp while one is written (flushed, then renamed over the copy),
+// and NAME.journal, the keys since the copy (and NAME.journal-next while a
+// newer copy is written).
 // NAME is the process number and the start time in ns, "PID-HEX".
 #pragma once
 
@@ -45,6 +47,13 @@ class store {
   const std::string& problem() const { return problem_; }
   const std::string& dir() const { return dir_; }
   const std::string& copy_path() const { return copy_path_; }
+  // This run's journal of the keys since its copy (NAME.journal), and the
+  // one of the copy being written (NAME.journal-next), which takes its place
+  // once the copy is in place.
+  std::string journal_path() const { return journal_of(name_); }
+  std::string next_journal_path() const { return journal_of(name_) + "-next"; }
+  // An orphan's journals: the one to read first and the other.
+  std::string journal_of(const std::string& name) const { return dir_ + "/" + name + ".journal"; }
 
   // The earlier runs' copies, newest first, from their headings alone: at
   // most one copy and one lock are open at a time, and none stays open.
@@ -61,14 +70,15 @@ class store {
   bool claim(orphan& o, session_state* state, std::vector<std::string>* refusals);
   // Lets a claimed orphan go, its copy kept for another time.
   void release(orphan& o);
-  // Deletes an orphan's copy and lock.
+  // Deletes an orphan's copy, journals and lock.
   void discard(orphan& o);
 
   // This run's copy: written to the temporary file, flushed, renamed into
   // place and the directory flushed. false and *error on failure (the old
   // copy, if any, stays).
   bool write(const std::vector<uint8_t>& bytes, std::string* error);
-  // Removes this run's copy (a clean end, or the work was saved).
+  // Removes this run's copy and journals (a clean end, or the work was
+  // saved).
   void remove();
   bool has_copy() const { return has_copy_; }
 

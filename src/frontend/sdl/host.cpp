@@ -58,6 +58,10 @@ void window_host::set_keeper(recovery_keeper* k) {
   k->set_notify([this](const std::string& line) { controls_.notify({line}); });
 }
 
+void window_host::key_taken(uint8_t code, bool extended, bool down) {
+  if (keeper_) keeper_->key_taken(code, extended, down);
+}
+
 void window_host::log_frame() {
   uint64_t hash = 1469598103934665603ull;  // FNV-1a
   for (uint32_t p : frame_) hash = (hash ^ p) * 1099511628211ull;
@@ -125,6 +129,10 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     controls_.pace(now);
     return until == never ? now + longest_sleep : until;
   }
+  if (now < ahead_until_) {
+    controls_.pace(now);
+    return until < ahead_until_ ? until : ahead_until_;
+  }
   // The editor waits: the key held back behind the one it last acted on
   // goes in now.
   if (controls_.latch().machine_waits(now)) return now;
@@ -172,8 +180,8 @@ void window_host::pace(pc::ns_t now) {
   paced_waited_ = pc::waited();
   paced_virtual_ = now;
   sync(now);
-  if (display_gone()) {
-    // Work only, until the run can end.
+  if (display_gone() || now < ahead_until_) {
+    // Work only, until the run can end or the replay is done.
   } else if (2 * waited >= ran) {
     present_if_changed();
     sleep_until(wall_of(now));

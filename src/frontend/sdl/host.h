@@ -34,6 +34,10 @@ class window_host : public pc::host_hooks {
   void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
   // The recovery copy is looked after whenever the editor waits.
   void set_keeper(recovery_keeper* k);
+  void key_taken(uint8_t code, bool extended, bool down) override;
+  // Until virtual time `until` the run goes on at once, unseen and without
+  // the window's events (a recovery journal being replayed).
+  void run_ahead(pc::ns_t until) { ahead_until_ = until; }
 
  private:
   bool pump();
@@ -61,7 +65,8 @@ class window_host : public pc::host_hooks {
   pc::ns_t paced_virtual_ = 0, paced_waited_ = 0;  // at the last pace call
   pc::held_keys held_;
   bool events_came_ = false;  // a sleep ended for a host event
-  pc::pc_key last_press_;     // the key pressed last, the only one that repeats
+  pc::ns_t ahead_until_ = 0;
+  pc::pc_key last_press_;  // the key pressed last, the only one that repeats
   window_controls controls_;
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;

@@ -4,8 +4,12 @@
 // that differs from the one kept is written by a thread of its own (neither
 // keys nor picture wait for the disk); copies are asked for until one equals
 // the last (a key the latch held back has acted), then not again until the
-// next key. A signal's end first brings the copy up to date; a clean end
-// removes it.
+// next key. Beside the copy the keeper keeps its journal (journal.h): every
+// key event the editor took since the copy was taken, one flushed line each,
+// so that recovery loses no key. Copies taken in the sheet editor are not
+// written while a journal runs (the journal from the main screen's copy
+// covers them, and replays into the sheet editor exactly). A signal's end
+// first brings the copy up to date; a clean end removes copy and journal.
 #pragma once
 
 #include <chrono>
@@ -15,9 +19,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "frontend/recovery/policy.h"
 #include "frontend/recovery/store.h"
+#include "frontend/sdl/journal.h"
 #include "shell/session.h"
 
 namespace sdl_front {
@@ -34,7 +41,12 @@ class recovery_keeper {
   // A sleep ended with no event.
   void quiet();
   // A key went to the editor.
-  void key_seen() { policy_.key_seen(); }
+  void key_seen() {
+    policy_.key_seen();
+    if (!base_ready_) base_wanted_ = true;
+  }
+  // The PC took a key event (journal).
+  void key_taken(uint8_t code, bool extended, bool down);
   // Before the run ends with `status`: false while a last copy is still
   // being taken (a signal's end with unsaved work); called again until true.
   bool ready_to_end(int status);
@@ -53,7 +65,11 @@ class recovery_keeper {
   void hand_over();  // the captured copy to the writer
   void wait_idle();
   void writer_loop();
-  void write_now(const session_state& s);
+  bool write_now(const session_state& s);
+  void copy_made();
+  void start_next_journal();
+  void promote_next_journal();
+  void drop_journals();
 
   recovery::store& store_;
   std::unique_ptr<session_state> capture_, kept_;  // kept_: the last handed to the writer
@@ -66,6 +82,22 @@ class recovery_keeper {
   bool log_ = false;  // QZX_RECOVERY_LOG: the host time of each copy on stderr
   bool warned_ = false;
   std::function<void(const std::string&)> notify_;
+
+  // The journal of the copy on disk, and the one of the copy being written.
+  std::unique_ptr<journal_file> journal_, next_journal_;
+  bool next_written_ = false;  // the writer put next_journal_'s copy in place
+  // The key events since the captured copy was taken, until it is handed over.
+  std::vector<std::pair<pc::ns_t, std::string>> since_capture_;
+  bool capture_counting_ = false;
+  // Keys down now, as the PC took them: a copy taken while one is held
+  // (its repeats still to come) starts no journal.
+  bool held_[2][128] = {};
+  int held_count_ = 0;
+  // While nothing is unsaved, a copy of the editor's state is kept in memory
+  // (asked for at its rest), so that the first change's copy and journal go
+  // to disk at once, with the keys since.
+  bool base_ready_ = false, base_wanted_ = true;
+  void keep_base();
 
   std::mutex m_;
   std::condition_variable cv_;

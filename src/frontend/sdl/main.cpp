@@ -177,7 +177,8 @@ int main(int argc, char** argv) {
     recovery::store store(recovery::default_dir());
     sdl_front::recovery_keeper keeper(store);
     std::unique_ptr<session_state> recovered;
-    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered); end != 0) {
+    sdl_front::journal_keys journal;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered, &journal); end != 0) {
       SDL_Quit();
       return end < 0 ? 0 : end;
     }
@@ -202,6 +203,7 @@ int main(int argc, char** argv) {
     begun = session_begin(s);
     if (begun == session_ready) {
       if (recorder) recorder->begin(s.machine);
+      if (recovered) sdl_front::replay_journal(journal, host);
       log.step("machine");
       status = recovered ? session_resume(*recovered) : session_run();
       // A signal's end leaves the copy (brought up to date); every other end

@@ -181,7 +181,7 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
 }
 
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
-                   std::unique_ptr<session_state>* out) {
+                   std::unique_ptr<session_state>* out, journal_keys* journal) {
   auto ended = [](prompt_end e) {
     if (e == prompt_end::closed) return -1;
     if (e == prompt_end::signalled) return pending_forced_end().status;
@@ -195,8 +195,18 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
   auto state = std::make_unique<session_state>();
   size_t next = 0;
   auto claim_next = [&]() -> recovery::orphan* {
-    while (next < found.size())
-      if (recovery::orphan& o = found[next++]; store.claim(o, state.get(), &lines)) return &o;
+    while (next < found.size()) {
+      recovery::orphan& o = found[next++];
+      if (!store.claim(o, state.get(), &lines)) continue;
+      // The keys since the copy: its journal, or the one of a copy that was
+      // being put in place.
+      uint64_t digest = state_digest(*state);
+      *journal = {};
+      std::string first = store.journal_of(o.name);
+      if (!read_journal(first, digest, journal)) read_journal(first + "-next", digest, journal);
+      if (!journal->cut.empty()) lines.push_back(journal->cut);
+      return &o;
+    }
     return nullptr;
   };
   for (recovery::orphan* o = claim_next();; o = claim_next()) {
@@ -221,6 +231,32 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
     if (q.result() != recover_question::discard) return 0;  // all kept for another time
     store.discard(*o);
   }
+}
+
+void replay_journal(const journal_keys& journal, window_host& host) {
+  if (journal.keys.empty()) return;
+  // At the times they came, since the machine's start, so that the timer's
+  // ticks and the retrace fall as they did (the sheet editor's blink and the
+  // font animation go by them); past the resumed editor's redraw of its
+  // screen in any case.
+  constexpr pc::ns_t settle = 200'000'000;
+  pc::ns_t first = journal.keys.front().at, start = pc::now() + settle;
+  pc::ns_t shift = first < start ? start - first : 0;
+  bool held[2][128] = {};
+  for (const replay::action& a : journal.keys) {
+    uint8_t code = a.scancode;
+    bool ext = a.extended, down = a.what == replay::action::press;
+    held[ext][code & 0x7F] = down;
+    pc::schedule(a.at + shift, [code, ext, down] { pc::key_event(code, ext, down); });
+  }
+  // Keys still down where the journal ends are not held in this run.
+  pc::ns_t end = journal.keys.back().at + shift;
+  constexpr pc::ns_t tap = 50'000'000;
+  for (int ext = 0; ext < 2; ext++)
+    for (uint8_t code = 0; code < 128; code++)
+      if (held[ext][code])
+        pc::schedule(end + tap, [code, ext] { pc::key_event(code, ext != 0, false); });
+  host.run_ahead(end + tap + settle);
 }
 
 std::string local_time(int64_t seconds) {

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "frontend/recovery/store.h"
+#include "frontend/sdl/host.h"
+#include "frontend/sdl/journal.h"
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/overlay.h"
 #include "frontend/sdl/window.h"
@@ -58,11 +60,18 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
 // line for each refused copy (on stderr and in the window), then one question
 // about the newest earlier run's copy: Recover takes it (into *out, and made
 // this run's copy) and keeps the older ones for another start, Esc keeps them
-// all, Discard deletes it and asks about the next. -1 when the window was closed meanwhile,
-// 128 + a signal's number when one came (the run ends, the copies stay);
-// else 0.
+// all, Discard deletes it and asks about the next. *journal gets the keys
+// the recovered copy's journal holds (a cut or damaged journal's whole
+// lines, and a line in the notice saying what was left out). -1 when the window was closed
+// meanwhile, 128 + a signal's number when one came (the run ends, the copies stay); else 0.
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
-                   std::unique_ptr<session_state>* out);
+                   std::unique_ptr<session_state>* out, journal_keys* journal);
+
+// After session_begin of a recovered run: the journal's key events are given
+// at the virtual times they came at (after the resumed editor rests) and run
+// at once, unseen, by the host; the keeper's new journal holds them again.
+// Keys the journal leaves down are let go just after its end.
+void replay_journal(const journal_keys& journal, window_host& host);
 
 // "2026-12-21 08:42:07" in local time.
 std::string local_time(int64_t seconds);

@@ -8,8 +8,9 @@ usage: recovery.py QZX COPY_TOOL CASE [SEED]
                after the last key: the copy equals qzx-replay's editor after
                the same keys; a new start, Enter recovers, more keys, kill -9:
                the new copy equals qzx-replay after all the keys. With an odd
-               SEED the first session ends inside the sheet editor: recovered,
-               it is as Esc would have left it
+               SEED the first session ends inside the sheet editor: recovered
+               (the main screen's copy and the journal of the keys since), it
+               is back in the sheet editor, and Esc leaves it
   signals      SIGTERM and SIGHUP right after the last key bring the copy up
                to date (status 143, 129)
   clean        no copy is written while nothing changes (main screen, sheet
@@ -20,6 +21,14 @@ usage: recovery.py QZX COPY_TOOL CASE [SEED]
   damaged      refused copies give one line each on stderr and a notice in
                the window, and the editor still starts; an unusable state
                directory gives one warning and no copy
+  journal N    no key is lost: keys typed after the copy was written (on the
+               main screen as the run's first changes, in a dialog, in the
+               sheet editor, in the font animation, one place for each N),
+               kill -9 0.05, 0.1, 0.5 or
+               2 s after the last of them; the recovered run, once it is
+               back on the main screen, equals qzx-replay of all the keys;
+               then a journal cut inside its last line is replayed up to it
+               and says so
   stuck        a FIFO named like a copy does not hold the start up; a copy
                that cannot be written (the file size limit standing for a
                full disk) is said once on stderr and once in the window
@@ -204,7 +213,7 @@ def case_kill(qzx, check, top, seed):
         return check.fail(f"after recovering: {len(found)} copies")
     if not in_sheet:  # (in_sheet: the copy is the sheet editor's until a key)
         check.same(found[0], [first], "recovered, before a key")
-    b.keys(more)
+    b.keys((["Esc"] if in_sheet else []) + more)
     time.sleep(2.5)
     b.proc.kill()
     b.end()
@@ -372,6 +381,81 @@ def case_damaged(qzx, check, top):
         print("ok: unusable state directory:", lines[0])
 
 
+# (keys after the copy, the delay of the kill after the last, the keys that
+# bring the recovered run back to the main screen)
+JOURNAL_CASES = [
+    ("main screen", ["Down", "Space", "Right", "Right", "Space", "Tab"], 0.05, []),
+    ("dialog", ["Down", "Space", "c", "Right", "Right", "Down"], 0.1, ["Enter"]),
+    ("sheet editor", ["p", "Right", "Space", "Down", "Down", "x", "Space"], 0.5, ["Esc"]),
+    ("font animation", ["p", "m", "Right", "Right", "Right", "Right", "m", "v", "Right", "Right"],
+     2.0, ["Esc", "Esc"]),
+]
+
+
+def case_journal(qzx, check, top, n):
+    where, after, delay, back = JOURNAL_CASES[n]
+    state, work = os.path.join(top, "state"), os.path.join(top, "work")
+    os.makedirs(work)
+    # On the main screen the keys are the run's first changes: no copy was
+    # written before them; elsewhere one was.
+    first = [] if n == 0 else ["Space", "Right", "Space", "c", "Left", "Enter"]
+    a = Window(qzx, work, state).find()
+    time.sleep(TITLE_S)
+    if first:
+        a.keys(first)
+        time.sleep(2.5)  # the copy is written
+    a.keys(after)
+    time.sleep(delay)
+    a.proc.kill()
+    a.end()
+    journals = glob.glob(os.path.join(state, "qzx", "*.journal"))
+    if len(copies(state)) != 1 or len(journals) != 1:
+        return check.fail(f"{where}: {len(copies(state))} copies, journals {journals}")
+    b = Window(qzx, work, state).find()
+    time.sleep(1.0)
+    b.keys(["Enter"])  # Recover: the copy, then its journal
+    time.sleep(1.0)
+    b.keys(back)
+    time.sleep(0.5)
+    got = b.end(signal.SIGTERM)
+    found = copies(state)
+    if got != 143 or len(found) != 1:
+        return check.fail(f"{where}: the recovered run ended with {got}, {len(found)} copies")
+    check.same(found[0], [first, after + back], f"{where}, kill -9 {delay} s after the last key")
+
+    if n != 0:
+        return
+    # The same journal cut inside its last line: the keys before it come back.
+    os.remove(found[0])
+    for name in glob.glob(os.path.join(state, "qzx", "*")):
+        os.remove(name)
+    c = Window(qzx, work, state).find()
+    time.sleep(TITLE_S)
+    c.keys(after)
+    time.sleep(0.05)
+    c.proc.kill()
+    c.end()
+    journal = glob.glob(os.path.join(state, "qzx", "*.journal"))[0]
+    text = open(journal, "rb").read()
+    open(journal, "wb").write(text[:-12])  # the last release, cut
+    err_path = os.path.join(top, "stderr-cut")
+    with open(err_path, "w") as err:
+        d = Window(qzx, work, state, stderr=err).find()
+        time.sleep(1.0)
+        d.keys(["Space"])  # the notice saying what was left out
+        time.sleep(0.5)
+        d.keys(["Enter"])
+        time.sleep(1.0)
+        got = d.end(signal.SIGTERM)
+    lines = [line for line in open(err_path).read().splitlines() if "journal" in line]
+    if len(lines) != 1 or "its last line was cut off" not in lines[0]:
+        check.fail(f"a cut journal: lines {lines}")
+    else:
+        print("ok:", lines[0])
+    # The cut line was Tab's release: Tab itself acted.
+    check.same(copies(state)[0], [after], "a cut journal")
+
+
 def shade_pixels(win, path):
     """How many of the window's 320x200 pixels are the notice panel's shade."""
     rgb = capture_320x200(win, path)
@@ -442,6 +526,8 @@ def main():
         check = Check(tool, top)
         if case == "kill":
             case_kill(qzx, check, top, int(sys.argv[4]))
+        elif case == "journal":
+            case_journal(qzx, check, top, int(sys.argv[4]))
         else:
             {"signals": case_signals, "clean": case_clean, "two": case_two,
              "decline": case_decline, "damaged": case_damaged,

@@ -61,8 +61,10 @@ endif()
 
 # Unsaved work kept across the end of the process: kill -9 after seeded random
 # sessions, signals, a clean quit, two windows, declining, damaged copies,
-# a FIFO among them and a copy that cannot be written.
-foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged stuck)
+# a FIFO among them and a copy that cannot be written; no key lost (the
+# journal) in four places.
+foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged stuck journal:0 journal:1
+        journal:2 journal:3)
   string(REPLACE ":" ";" args ${case})
   string(REPLACE ":" "_" name ${case})
   add_test(NAME window_recovery_${name}
