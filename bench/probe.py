@@ -12,7 +12,11 @@ is added to the figures. Prints one JSON object of figures.
                     the first pair that changes the picture is used
   --presses N       measured presses (default 30)
   --idle S          seconds of idle CPU measurement (default 20)
-  --hold S          seconds a key is held for the typematic CPU figure (default 5)
+  --hold S          seconds a key is held for the typematic CPU figure (default 5);
+                    the picture is polled meanwhile: how far each step is
+                    behind the repeat that made it and how often it changes
+                    after the key went up
+  --idle-setup K,.. keys sent before the idle measurement (e.g. a blink speed)
 
 Key names are X keysym names (Right, Return, bracketright, p).
 """
@@ -107,6 +111,25 @@ def status_field(pid, name):
     return 0
 
 
+def held_figures(presses, release_ms, changes):
+    """From the times the key's presses and repeats reached the window (the
+    probe hears them too) and the times of the picture's changes: each
+    repeat is matched with the first change after it not matched yet (a
+    change with no repeat waiting, such as a blink, is left out), and is
+    behind by the time between them; how many repeats had no change before
+    the release; and the changes after the release."""
+    waiting, behind = [], []
+    for t in changes:
+        while presses and presses[0] <= t:
+            waiting.append(presses.pop(0))
+        if waiting and t < release_ms + 1000:
+            behind.append(t - waiting.pop(0))
+    after = [t - release_ms for t in changes if t >= release_ms]
+    return {"held_behind_ms": behind, "held_repeats": len(behind) + len(waiting) + len(presses),
+            "held_unmatched": len(waiting) + len(presses), "after_release": len(after),
+            "after_release_last_ms": max(after) if after else 0.0}
+
+
 def cpu_percent(pid, seconds, during=None):
     hz = os.sysconf("SC_CLK_TCK")
     t0, w0 = cpu_ticks(pid), time.monotonic()
@@ -172,6 +195,7 @@ def main():
     ap.add_argument("--presses", type=int, default=30)
     ap.add_argument("--idle", type=float, default=20)
     ap.add_argument("--hold", type=float, default=5)
+    ap.add_argument("--idle-setup", default="")
     ap.add_argument("command", nargs="+")
     a = ap.parse_args()
 
@@ -247,15 +271,53 @@ def main():
         out["latency_ms"] = lat
         out["missed"] = a.presses - len(lat)
 
-        time.sleep(1.0)
+        idle_keys = list(filter(None, a.idle_setup.split(",")))
+        for k in idle_keys:
+            p.tap(k, hold=0.03)
+            time.sleep(0.05)
+        # Their tones' audio device is closed after 3 s of silence (QZX).
+        time.sleep(4.0 if idle_keys else 1.0)
         out["idle_cpu_pct"] = cpu_percent(proc.pid, a.idle)
 
-        def hold(seconds):
-            p.key(a.key, True)
-            time.sleep(seconds)
-            p.key(a.key, False)
+        # The rows of the window the measured key changes, whole: a held key
+        # moves what it moves along them.
+        band = (0, box[1], g.width, box[3])
+        held = {}
 
-        out["typematic_cpu_pct"] = cpu_percent(proc.pid, a.hold, hold)
+        def hold(seconds):
+            changes, presses, last = [], [], p.image(win, band)
+            # The probe is told of the key's presses and repeats as the
+            # window is.
+            win.change_attributes(event_mask=X.KeyPressMask)
+            p.d.sync()
+            while p.d.pending_events():
+                p.d.next_event()
+            hz = os.sysconf("SC_CLK_TCK")
+            cpu0 = cpu_ticks(proc.pid)
+            p.key(a.key, True)
+            press = now_ms()
+            release = None
+            while True:
+                t = now_ms()
+                if release is None and t - press >= seconds * 1000:
+                    p.key(a.key, False)
+                    release = now_ms()
+                    held["typematic_cpu_pct"] = \
+                        100.0 * (cpu_ticks(proc.pid) - cpu0) / hz / ((release - press) / 1000)
+                if release is not None and t - release >= 1000:
+                    break
+                img = p.image(win, band)
+                t = now_ms()
+                while p.d.pending_events():
+                    if p.d.next_event().type == X.KeyPress:
+                        presses.append(t)
+                if img is not None and img != last:
+                    changes.append(t)
+                    last = img
+            held.update(held_figures(presses, release, changes))
+
+        hold(a.hold)
+        out.update(held)
         time.sleep(0.5)
         out["peak_kib"] = status_field(proc.pid, "VmHWM")
         out["threads"] = status_field(proc.pid, "Threads")

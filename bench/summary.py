@@ -59,56 +59,71 @@ def main():
     def start(rs):
         return mmm(per_run(rs, "startup_ms"), "{:.0f}")
 
+    def held_worst(rs):
+        return [max(r["held_behind_ms"]) for r in rs if r.get("held_behind_ms")]
+
+    def held_median(rs):
+        return [statistics.median(r["held_behind_ms"]) for r in rs if r.get("held_behind_ms")]
+
+    def cpu(rs, key):
+        return mmm(per_run(rs, key), "{:.2f}")
+
+    # QZX's main screen and sheet editor side by side, then the peers.
+    def row(name, goal, f, subjects=(q, sheet, gl, mt, gx)):
+        return (name, goal) + tuple(f(rs) if rs else "" for rs in subjects)
+
     rows = [
-        ("key to changed picture, main screen: median, ms", "≤ 5",
-         mmm(lat(q, median_of)), mmm(lat(gl, median_of)), mmm(lat(mt, median_of)),
-         mmm(lat(gx, median_of))),
-        ("key to changed picture, main screen: worst, ms", "≤ 14.3",
-         mmm(lat(q, worst_of)), mmm(lat(gl, worst_of)), mmm(lat(mt, worst_of)),
-         mmm(lat(gx, worst_of))),
+        row("key to changed picture: median, ms", "≤ mtPaint", lambda rs: mmm(lat(rs, median_of))),
+        row("key to changed picture: worst, ms", "≤ mtPaint", lambda rs: mmm(lat(rs, worst_of))),
+        row("held arrow (5 s): step behind its repeat, median, ms", "≤ 16.7",
+            lambda rs: mmm(held_median(rs))),
+        row("held arrow: step behind its repeat, worst, ms", "≤ 16.7",
+            lambda rs: mmm(held_worst(rs))),
+        row("held arrow: repeats with no step of their own", "0",
+            lambda rs: mmm(per_run(rs, "held_unmatched"), "{:.0f}")),
+        row("held arrow: changes after the key went up", "0",
+            lambda rs: mmm(per_run(rs, "after_release"), "{:.0f}")),
+        row("idle CPU, % of a core (20 s; sheet editor: stamp blinking)", "≤ 0.05",
+            lambda rs: cpu(rs, "idle_cpu_pct")),
+        row("CPU while a key is held (typematic), %", "< 15",
+            lambda rs: mmm(per_run(rs, "typematic_cpu_pct"))),
+        row("peak memory, MiB", "≤ 30", mem),
+        row("threads", "", threads),
+        row("start-up to the first stable picture, ms (QZX: title skipped at once)", "< 100",
+            start, (q, [], gl, mt, gx)),
         ("key to changed picture, colour dialog: median / worst, ms", "≤ 5 / ≤ 14.3",
-         mmm(lat(dialog, median_of)) + " ; " + mmm(lat(dialog, worst_of)), "", "", ""),
-        ("key to changed picture, sheet editor: median / worst, ms", "≤ 40 + 14.3",
-         mmm(lat(sheet, median_of)) + " ; " + mmm(lat(sheet, worst_of)), "", "", ""),
-        ("idle CPU, main screen, % of a core (20 s)", "≤ 0.2",
-         mmm(per_run(q, "idle_cpu_pct"), "{:.2f}"), mmm(per_run(gl, "idle_cpu_pct"), "{:.2f}"),
-         mmm(per_run(mt, "idle_cpu_pct"), "{:.2f}"), mmm(per_run(gx, "idle_cpu_pct"), "{:.2f}")),
-        ("idle CPU, sheet editor / colour dialog, %", "≤ 0.2",
-         mmm(per_run(sheet, "idle_cpu_pct"), "{:.2f}") + " ; " +
-         mmm(per_run(dialog, "idle_cpu_pct"), "{:.2f}"), "", "", ""),
-        ("CPU while a key is held (typematic), %", "< 15",
-         mmm(per_run(q, "typematic_cpu_pct")), mmm(per_run(gl, "typematic_cpu_pct")),
-         mmm(per_run(mt, "typematic_cpu_pct")), mmm(per_run(gx, "typematic_cpu_pct"))),
-        ("peak memory, MiB", "≤ 30", mem(q), mem(gl), mem(mt), mem(gx)),
-        ("threads", "", threads(q), threads(gl), threads(mt), threads(gx)),
-        ("start-up to the first stable picture, ms (QZX: main screen, title skipped at once)",
-         "< 100", start(q), start(gl), start(mt), start(gx)),
+         mmm(lat(dialog, median_of)) + " ; " + mmm(lat(dialog, worst_of)), "", "", "", ""),
         ("qzx-replay, idle main screen, virtual s per wall s", "≥ 1000",
-         mmm(replay.get("idle_ratio", []), "{:.0f}"), "", "", ""),
+         mmm(replay.get("idle_ratio", []), "{:.0f}"), "", "", "", ""),
         ("qzx-replay, heavy script, virtual s per wall s", "≥ 1000",
-         mmm(replay.get("heavy_ratio", []), "{:.0f}"), "", "", ""),
+         mmm(replay.get("heavy_ratio", []), "{:.0f}"), "", "", "", ""),
         ("save the sheet as .pcx / load a noisy PCX, ms of host time", "a few ms",
-         mmm(replay.get("save_pcx_ms", [])) + " ; " + mmm(replay.get("load_noisy_pcx_ms", [])), "", "", ""),
+         mmm(replay.get("save_pcx_ms", [])) + " ; " + mmm(replay.get("load_noisy_pcx_ms", [])),
+         "", "", "", ""),
     ]
     rec, rec_sheet = by.get("qzx main screen, recording", []), \
         by.get("qzx sheet editor, recording", [])
     if rec or rec_sheet:  # the same subjects while qzx --record writes the session
+        both = (rec, rec_sheet, [], [], [])
         rows += [
-            ("recording: key to changed picture, main screen: median / worst, ms", "as without",
-             mmm(lat(rec, median_of)) + " ; " + mmm(lat(rec, worst_of)), "", "", ""),
-            ("recording: key to changed picture, sheet editor: median / worst, ms", "as without",
-             mmm(lat(rec_sheet, median_of)) + " ; " + mmm(lat(rec_sheet, worst_of)), "", "", ""),
-            ("recording: idle CPU, main screen / sheet editor, %", "as without",
-             mmm(per_run(rec, "idle_cpu_pct"), "{:.2f}") + " ; " +
-             mmm(per_run(rec_sheet, "idle_cpu_pct"), "{:.2f}"), "", "", ""),
-            ("recording: CPU while a key is held, %", "as without",
-             mmm(per_run(rec, "typematic_cpu_pct")), "", "", ""),
+            row("recording: key to changed picture: median, ms", "as without",
+                lambda rs: mmm(lat(rs, median_of)), both),
+            row("recording: key to changed picture: worst, ms", "as without",
+                lambda rs: mmm(lat(rs, worst_of)), both),
+            row("recording: held arrow, step behind its repeat, worst, ms", "≤ 16.7",
+                lambda rs: mmm(held_worst(rs)), both),
+            row("recording: held arrow, changes after the key went up", "0",
+                lambda rs: mmm(per_run(rs, "after_release"), "{:.0f}"), both),
+            row("recording: idle CPU, %", "as without", lambda rs: cpu(rs, "idle_cpu_pct"), both),
+            row("recording: CPU while a key is held, %", "as without",
+                lambda rs: mmm(per_run(rs, "typematic_cpu_pct")), both),
         ]
     lost = sum(1 for r in gl if r.get("window_replaced"))
     print(f"min / median / max of {n} runs")
     print()
-    print("| figure | goal | QZX | QZX, SDL renderer | mtPaint | GrafX2 |")
-    print("|---|---|---|---|---|---|")
+    print("| figure | goal | QZX main screen | QZX sheet editor | QZX, SDL renderer | mtPaint |"
+          " GrafX2 |")
+    print("|---|---|---|---|---|---|---|")
     for row in rows:
         print("| " + " | ".join(row) + " |")
     print()

@@ -4,6 +4,9 @@ page served by a local http.server (not a test: the figures vary with the
 machine):
   size served:   the bytes the page loads (the body sizes of the navigation
                  and its resources);
+  first visit:   the bytes the server sends to a fresh profile until the
+                 service worker has taken the page (the page's files and the
+                 worker's offline copy), against the site's size;
   page load:     from the start of the navigation to the main screen on the
                  canvas, the title skipped by a key as soon as it is shown;
   key to canvas: from an arrow key's keydown to the browser frame that drew
@@ -116,6 +119,25 @@ def load_once(browser, url):
     return size, first_main, main_hash != title_hash
 
 
+def first_visit(web_dir, downloads):
+    """(bytes served, requests) of a fresh profile's first visit, until the
+    service worker has installed and taken the page."""
+    server = Server(web_dir)
+    browser = Browser(downloads)
+    try:
+        browser.driver.get(server.url)
+        end = time.time() + 20
+        while not browser.js("return !!navigator.serviceWorker.controller"):
+            if time.time() > end:
+                raise TimeoutError("no service worker took the page")
+            time.sleep(0.05)
+        time.sleep(0.5)
+        return server.bytes, len(server.paths)
+    finally:
+        browser.close()
+        server.close()
+
+
 def key_latencies(browser, n=20):
     out = []
     for i in range(n):
@@ -166,8 +188,10 @@ def blink_intervals(browser, seconds=6):
 def main():
     web_dir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    site = sum(os.path.getsize(os.path.join(web_dir, f)) for f in os.listdir(web_dir))
     server = Server(web_dir)
     with tempfile.TemporaryDirectory() as downloads:
+        visits = [first_visit(web_dir, downloads) for _ in range(min(runs, 3))]
         browser = Browser(downloads)
         try:
             browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument",
@@ -191,12 +215,15 @@ def main():
             browser.close()
             server.close()
     print(f"size served: {sizes[-1]:,} bytes (goal < 1 MB)")
+    print("first visit, server to a fresh profile: " +
+          summary([b for b, _ in visits], "bytes", "{:,.0f}") +
+          f" in {max(n for _, n in visits)} requests at most (goal ≤ the site, {site:,} bytes)")
     print(f"a key pressed as soon as the title shows ends it: {kept} of {runs} loads (goal all)")
     if loads:
         print("page load to the main screen, title skipped: " + summary(loads, "ms", "{:.0f}") +
-              " (goal < 1000 ms)")
+              " (goal < 500 ms)")
     print("key to changed canvas: " + summary(keys, "ms") + " (goal within one frame, 16.7 ms)")
-    print("idle tab, renderer process: " + summary(tab, "% of a core", "{:.2f}") + " (goal < 2%)")
+    print("idle tab, renderer process: " + summary(tab, "% of a core", "{:.2f}") + " (goal ≤ 1%)")
     print("idle tab, whole browser: " + summary(whole, "% of a core", "{:.2f}"))
     print("virtual time per wall time, idle: " + summary(pace, "", "{:.4f}") + " (goal 1)")
     print("blink interval of the sheet editor's stamp: " + summary(blinks, "ms", "{:.0f}") +

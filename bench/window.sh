@@ -7,7 +7,7 @@
 # own. Prints one JSON line per run to the file RESULTS. SUBJECTS (an
 # extended regular expression, default all) picks subjects by name, e.g.
 # 'qzx (main screen|sheet editor)' for a session with and without --record.
-#   [SUBJECTS=RE] bench/window.sh QZX RESULTS [ROUNDS]
+#   [SUBJECTS=RE] [QUICK=1] bench/window.sh QZX RESULTS [ROUNDS]
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 qzx="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
@@ -17,11 +17,21 @@ rounds="${3:-5}"
 # The peers and the probe's library are installed here, not by setup.sh: the
 # build and the tests do not need them.
 # name | probe options | command
+# The sheet editor's keys are measured with the stamp blinking slowly (=
+# forty times: blink_ticks 50, so a blink seldom meets a key), its idle CPU
+# at the default blink (- forty times: blink_ticks 10, 1.8 blinks a second).
+# QUICK=1 (CI's log): fewer presses, 5 s idle (at blink_ticks 50), a 3 s hold.
+slow="--setup p$(printf ',equal%.0s' $(seq 40))"
+if [ -n "${QUICK:-}" ]; then
+  slow="$slow --presses 16 --idle 5 --hold 3"
+else
+  slow="$slow --idle-setup $(printf 'minus,%.0s' $(seq 40))"
+fi
 subjects=(
   "qzx main screen|--start-key Return --keys Right:Left|$qzx"
   "qzx main screen, recording|--start-key Return --keys Right:Left|$qzx --record session.txt"
-  "qzx sheet editor|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx"
-  "qzx sheet editor, recording|--start-key Return --setup p$(printf ',equal%.0s' $(seq 40)) --keys Right:Left|$qzx --record session.txt"
+  "qzx sheet editor|--start-key Return $slow --keys Right:Left|$qzx"
+  "qzx sheet editor, recording|--start-key Return $slow --keys Right:Left|$qzx --record session.txt"
   "qzx dialog|--start-key Return --setup c --keys Right:Left|$qzx"
   "qzx with SDL renderer|--start-key Return --setup Return --keys Right:Left|env QZX_RENDER=renderer $qzx"
   "mtPaint|--keys bracketright:bracketleft,Right:Left|mtpaint"

@@ -17,6 +17,12 @@ class held_keys {
     held = down;
     return true;
   }
+  bool any() const {
+    for (const auto& side : held_)
+      for (bool held : side)
+        if (held) return true;
+    return false;
+  }
   // Calls release(code, extended) for each held key; none is held after.
   template <class F>
   void release_all(F release) {

@@ -15,7 +15,7 @@ void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
     if (swallowed)
       swallowed = false;
     else
-      latch_.event(k.code, k.extended, false, now);
+      latch_.event(k.code, k.extended, false, false, now);
     return;
   }
   bool f12 = k == pc::key("F12");
@@ -34,7 +34,7 @@ void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
     if (!repeat) show(std::make_unique<help_pages>());
     return;
   }
-  latch_.event(k.code, k.extended, true, now);
+  latch_.event(k.code, k.extended, true, repeat, now);
 }
 
 void window_controls::lost_release(pc::pc_key k) {

@@ -1,5 +1,6 @@
 #include "frontend/sdl/host.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +31,16 @@ constexpr pc::ns_t sdl_pump_interval = 250 * ms;
 // often, so it lets them go in time.
 constexpr pc::ns_t longest_sleep = 500 * ms;
 constexpr pc::ns_t latch_look = 10 * ms;
+// A press the editor has not read lets the waits after it run out at once
+// for at most this long (the next pass reads it long before).
+constexpr pc::ns_t rush_limit = 100 * ms;
+// Virtual time runs at most this far ahead of the wall clock while nothing
+// shows (the blink of the sheet editor's stamp is 550 ms), and only once no
+// key has come for this long.
+constexpr pc::ns_t longest_lead = 1000 * ms;
+constexpr pc::ns_t keys_quiet = 1000 * ms;
+// A keyboard's repeat comes at least this long after the press before it.
+constexpr pc::ns_t burst_gap = 10 * ms;
 constexpr pc::ns_t never = ~pc::ns_t(0);
 
 }  // namespace
@@ -119,6 +130,58 @@ bool window_host::sleep_until(int64_t deadline) {
   }
 }
 
+pc::ns_t window_host::virtual_at(int64_t wall, pc::ns_t now) const {
+  int64_t ahead = wall - wall_of(now);
+  return ahead > 0 ? now + pc::ns_t(ahead) : now;
+}
+
+// A press went in that the editor has not seen yet: the wait it meets (the
+// rest of a pass delay) would only stand between the key and its picture.
+// Virtual time runs on as it would have (a replay sees the same run); the
+// wall clock is let off. Tones keep their length.
+bool window_host::rushing(pc::ns_t now) {
+  if (controls_.latch().take_fresh_press()) {
+    rush_ = true;
+    rush_until_ = now + rush_limit;
+  }
+  if (rush_ && (!controls_.latch().press_unseen() || now >= rush_until_)) rush_ = false;
+  if (rush_) lead_kept_ = false;
+  return rush_ && !speaker_on_;
+}
+
+// Nothing is due to be seen or heard, and no key is held or has come for a
+// while (keys keep the picture in step with the wall clock, so that a key
+// never meets a change drawn ahead of its time).
+bool window_host::may_run_ahead(pc::ns_t wall) {
+  return !speaker_on_ && !held_.any() && !controls_.latch().holding() &&
+         wall >= last_key_wall_ + keys_quiet && !pc::picture_changed();
+}
+
+// With virtual time ahead, a changed picture waits for its moment on the
+// wall clock; false when an event came first (the picture is not shown).
+bool window_host::show_when_due(pc::ns_t now) {
+  if (lead_kept_ && pc::picture_changed()) {
+    if (sleep_until(wall_of(now))) {
+      events_came_ = true;
+      return false;
+    }
+    if (keeper_) keeper_->quiet();
+    lead_kept_ = false;
+  }
+  present_if_changed();
+  return true;
+}
+
+// A key gives up virtual time's lead: what it changes shows at once.
+void window_host::give_up_lead() {
+  lead_kept_ = false;
+  int64_t wall = int64_t(wall_ns());
+  if (wall_of(now_) > wall) {
+    virt_anchor_ = now_;
+    wall_anchor_ = pc::ns_t(wall);
+  }
+}
+
 // The editor waits: show what it drew, then sleep until `until` comes on
 // the wall clock or a host event does, and let that much virtual time pass.
 pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
@@ -135,7 +198,9 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
   }
   // The editor waits: the key held back behind the one it last acted on
   // goes in now.
-  if (controls_.latch().machine_waits(now)) return now;
+  bool sent = controls_.latch().machine_waits(now);
+  if (rushing(now) && until != never) return until;
+  if (sent) return now;
   // Events are read when a sleep ended for one, or now and then (those that
   // came during work wake the next sleep at once).
   pc::ns_t wall = wall_ns();
@@ -146,27 +211,44 @@ pc::ns_t window_host::halt(pc::ns_t now, pc::ns_t until) {
     present_if_changed();
     return now;
   }
-  present_if_changed();
+  if (!show_when_due(now)) return now;
   if (keeper_) keeper_->idle();
   sound_.rest();
   controls_.pace(now);  // may end the run
-  sync(now);
+  if (!lead_kept_) sync(now);
+  wall = wall_ns();
+  // Nothing to show: the time up to the next change runs now, and the
+  // window sleeps once until that change is due instead of at every wait.
+  if (may_run_ahead(wall)) {
+    int64_t lead = wall_of(now) - int64_t(wall), half = int64_t(longest_lead / 2);
+    lead_kept_ = true;
+    if (lead < half) {
+      pc::ns_t limit = now + pc::ns_t(int64_t(longest_lead) - lead);
+      return until == never ? limit : std::min(until, limit);
+    }
+    // Far enough ahead: sleep until half of the lead is used up (a little
+    // more, so that the next halt runs ahead again).
+    if (sleep_until(wall_of(now) - half + int64_t(5 * ms))) {
+      events_came_ = true;
+    } else if (keeper_) {
+      keeper_->quiet();
+    }
+    return now;
+  }
   int64_t deadline = until == never ? int64_t(never) : wall_of(until);
   // A key the latch holds back is let go after a while: look again soon.
   pc::ns_t longest = controls_.latch().holding() ? latch_look : longest_sleep;
-  int64_t latest = int64_t(wall_ns() + longest);
+  int64_t latest = int64_t(wall + longest);
   if (until == never || deadline > latest) {
     deadline = latest;
-    until = now + longest;
+    until = virtual_at(latest, now);
   }
   if (!sleep_until(deadline)) {
     if (keeper_) keeper_->quiet();
     return until;
   }
   events_came_ = true;
-  int64_t passed = int64_t(wall_ns()) - wall_of(now);
-  if (passed <= 0) return now;
-  return until - now < pc::ns_t(passed) ? until : now + pc::ns_t(passed);
+  return std::min(until, virtual_at(int64_t(wall_ns()), now));
 }
 
 // Called every few milliseconds of virtual time. Work runs on at host speed,
@@ -179,16 +261,25 @@ void window_host::pace(pc::ns_t now) {
   pc::ns_t waited = pc::waited() - paced_waited_, ran = now - paced_virtual_;
   paced_waited_ = pc::waited();
   paced_virtual_ = now;
-  sync(now);
+  if (!lead_kept_) sync(now);
   if (display_gone() || now < ahead_until_) {
     // Work only, until the run can end or the replay is done.
   } else if (2 * waited >= ran) {
-    present_if_changed();
-    sleep_until(wall_of(now));
+    if (show_when_due(now)) sleep_until(wall_of(now) - int64_t(lead_kept_ ? longest_lead : 0));
   } else if (wall_ns() >= last_pump_ + pump_interval) {
     pump();
   }
   controls_.pace(now);
+}
+
+// A tone sounds when the wall clock reaches its virtual time.
+void window_host::speaker(bool on, double hz) {
+  if (lead_kept_) {
+    sleep_until(wall_of(now_ = pc::now()));
+    give_up_lead();
+  }
+  speaker_on_ = on;
+  sound_.set(on, hz);
 }
 
 // Presents the picture when it differs from the one on screen.
@@ -229,16 +320,24 @@ void window_host::key(const SDL_KeyboardEvent& k, bool down) {
   pc::pc_key pk = pc::key_of_usage(k.keysym.scancode);
   if (pk.code == 0) return;
   bool repeat = down && k.repeat != 0;
-  if (repeat && (pk.code != last_press_.code || pk.extended != last_press_.extended)) {
-    // Only the key pressed last repeats. Under X11, SDL takes a release
-    // followed within 2 ms by a press of the same key anywhere in its queue
-    // for the keyboard's repeat and drops the release, even with other keys
-    // between (keys sent back to back): put the release back in its place.
+  pc::ns_t wall = wall_ns();
+  bool same = pk.code == last_press_.code && pk.extended == last_press_.extended;
+  if (repeat && (!same || wall < last_press_wall_ + burst_gap)) {
+    // Only the key pressed last repeats, and not this soon. Under X11, SDL
+    // takes a release followed within 2 ms by a press of the same key
+    // anywhere in its queue for the keyboard's repeat and drops the release,
+    // even with other keys between (keys sent back to back): put the release
+    // back in its place.
     controls_.lost_release(pk);
     repeat = false;
   }
-  if (down) last_press_ = pk;
+  if (down) {
+    last_press_ = pk;
+    last_press_wall_ = wall;
+  }
   if (!held_.change(pk.code, pk.extended, down)) return;
+  last_key_wall_ = wall;
+  give_up_lead();
   if (keeper_) keeper_->key_seen();
   controls_.key(pk, down, repeat, now_);  // a host repeat is a repeated make code
 }

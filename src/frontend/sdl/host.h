@@ -28,7 +28,7 @@ class window_host : public pc::host_hooks {
   window_host& operator=(const window_host&) = delete;
   void pace(pc::ns_t now) override;
   pc::ns_t halt(pc::ns_t now, pc::ns_t until) override;
-  void speaker(bool on, double hz) override { sound_.set(on, hz); }
+  void speaker(bool on, double hz) override;
   void seen_word(const pc::polled_word* w) override { controls_.latch().seen_word(w); }
   void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
   void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
@@ -49,7 +49,13 @@ class window_host : public pc::host_hooks {
   pc::ns_t wall_ns() const;
   void sync(pc::ns_t now);
   int64_t wall_of(pc::ns_t v) const { return int64_t(wall_anchor_) + int64_t(v - virt_anchor_); }
+  // The virtual time shown at this wall time, never before `now`.
+  pc::ns_t virtual_at(int64_t wall, pc::ns_t now) const;
   bool sleep_until(int64_t wall_deadline);
+  bool rushing(pc::ns_t now);
+  bool may_run_ahead(pc::ns_t wall);
+  bool show_when_due(pc::ns_t now);
+  void give_up_lead();
 
   window& win_;
   event_wait events_;
@@ -66,7 +72,19 @@ class window_host : public pc::host_hooks {
   pc::held_keys held_;
   bool events_came_ = false;  // a sleep ended for a host event
   pc::ns_t ahead_until_ = 0;
+  // A press the editor has yet to see went in: the busy-waits meanwhile run
+  // out at once (their virtual time still passes), until the editor has seen
+  // it or rush_until_.
+  bool rush_ = false;
+  pc::ns_t rush_until_ = 0;
+  // While nothing is shown or heard and no key is about, virtual time runs
+  // ahead of the wall clock (the anchor is kept): the next change of the
+  // picture is shown when the wall clock reaches its virtual time.
+  bool lead_kept_ = false;
+  pc::ns_t last_key_wall_ = 0;
+  bool speaker_on_ = false;
   pc::pc_key last_press_;  // the key pressed last, the only one that repeats
+  pc::ns_t last_press_wall_ = 0;
   window_controls controls_;
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;

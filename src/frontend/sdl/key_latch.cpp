@@ -30,7 +30,16 @@ bool is_modifier(uint8_t code) {
 
 }  // namespace
 
-void key_latch::event(uint8_t code, bool extended, bool down, pc::ns_t now) {
+void key_latch::event(uint8_t code, bool extended, bool down, bool repeat, pc::ns_t now) {
+  if (repeat) {
+    // The newest event of this key decides: when it is a press still held
+    // back, this repeat stands in its place.
+    for (auto i = queue_.rbegin(); i != queue_.rend(); ++i) {
+      if (i->code != code || i->extended != extended) continue;
+      if (i->down) return;
+      break;
+    }
+  }
   queue_.push_back({code, extended, down});
   send_ready(now);
 }
@@ -51,6 +60,7 @@ void key_latch::send_ready(pc::ns_t now) {
       acting_[e.code] = false;
     }
     queue_.pop_front();
+    if (e.down && !key_down[e.code & 0x7F].v) fresh_press_ = true;
     pc::key_event_soon(e.code, e.extended, e.down);
     if (e.down && !is_modifier(e.code)) {
       waiting_ = true;

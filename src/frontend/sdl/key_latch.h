@@ -10,7 +10,9 @@
 // and waits for keys, and a release sent before has been seen. A second
 // press of the same key also waits until the editor has cleared the key's
 // flag after the first. Modifiers and releases never wait for the editor;
-// the order of events is kept.
+// the order of events is kept. A host repeat that finds an earlier press of
+// the same key still held back replaces it: a held key never builds up a
+// backlog that would go on acting after its release.
 #pragma once
 
 #include <cstdint>
@@ -22,8 +24,9 @@ namespace sdl_front {
 
 class key_latch {
  public:
-  // A host key event; it reaches the PC now or after the presses before it.
-  void event(uint8_t code, bool extended, bool down, pc::ns_t now);
+  // A host key event (`repeat`: the host's repeat of a held key); it reaches
+  // the PC now or after the presses before it.
+  void event(uint8_t code, bool extended, bool down, bool repeat, pc::ns_t now);
   // From the machine's host hooks.
   void seen_word(const pc::polled_word* word);
   void seen_bios_key(uint8_t code);
@@ -39,6 +42,16 @@ class key_latch {
   void flush();
   // Events are held back (tick() will let them go in time).
   bool holding() const { return !queue_.empty(); }
+  // A press went to the PC that the editor has not seen yet.
+  bool press_unseen() const { return waiting_; }
+  // True once after a press went to the PC whose key_down flag was clear:
+  // a press the editor has yet to act on (a repeat of a key whose flag is
+  // still set changes nothing it reads).
+  bool take_fresh_press() {
+    bool f = fresh_press_;
+    fresh_press_ = false;
+    return f;
+  }
 
  private:
   struct key_event {
@@ -49,6 +62,7 @@ class key_latch {
   void seen(uint8_t code);
 
   std::deque<key_event> queue_;
+  bool fresh_press_ = false;
   bool waiting_ = false;  // a press was sent and not seen yet
   uint8_t waiting_code_ = 0;
   pc::ns_t waiting_since_ = 0;

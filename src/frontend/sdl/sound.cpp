@@ -5,14 +5,21 @@ namespace sdl_front {
 namespace {
 constexpr int16_t amplitude = 6000;
 constexpr size_t max_queued = 64;  // tones waiting to be played; older ones are dropped
+// A paused device still runs its thread (it plays silence): after this long
+// without a tone it is closed, and opened again by the next.
+constexpr Uint64 close_after_ms = 3000;
 }  // namespace
 
 speaker_sound::speaker_sound() = default;
 
 bool speaker_sound::open_device() {
-  if (tried_) return device_ != 0;
-  tried_ = true;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  if (device_) return true;
+  if (failed_) return false;
+  failed_ = true;  // until it opens
+  if (!started_) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    started_ = true;
+  }
   SDL_AudioSpec want{}, got{};
   want.freq = 44100;
   want.format = AUDIO_S16SYS;
@@ -21,24 +28,42 @@ bool speaker_sound::open_device() {
   want.callback = callback;
   want.userdata = this;
   device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &got, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (device_ == 0) return false;
+  if (device_ == 0) {
+    // No device: nothing of the subsystem stays running.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    started_ = false;
+    return false;
+  }
+  failed_ = false;
+  playing_ = false;
   rate_ = got.freq;
   return true;
 }
 
 speaker_sound::~speaker_sound() {
   if (device_) SDL_CloseAudioDevice(device_);
-  if (tried_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void speaker_sound::rest() {
-  if (!playing_) return;
+  if (!device_) return;
+  if (!playing_) {
+    if (SDL_GetTicks64() >= paused_at_ + close_after_ms) {
+      // The audio subsystem's own threads (device hot-plug) stop with it.
+      SDL_CloseAudioDevice(device_);
+      device_ = 0;
+      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      started_ = false;
+    }
+    return;
+  }
   {
     std::lock_guard<std::mutex> hold(lock_);
     if (!tones_.empty()) return;
   }
   SDL_PauseAudioDevice(device_, 1);
   playing_ = false;
+  paused_at_ = SDL_GetTicks64();
 }
 
 void speaker_sound::close_open_tone() {

@@ -1,7 +1,8 @@
 // The PC speaker as an SDL audio square wave. Each tone plays for as long as
 // the speaker was on, even when that is shorter than one audio buffer; with
 // no audio device the speaker is silent. The device is opened at the first
-// tone and paused while nothing sounds, so a silent editor costs nothing.
+// tone and paused while nothing sounds, and closed after a few silent
+// seconds, so a silent editor costs nothing.
 #pragma once
 
 #include <SDL.h>
@@ -36,8 +37,10 @@ class speaker_sound {
   bool open_device();
 
   SDL_AudioDeviceID device_ = 0;
-  bool tried_ = false;    // opening was tried (it is not tried again)
+  bool started_ = false;  // the audio subsystem is started
+  bool failed_ = false;   // opening failed (it is not tried again)
   bool playing_ = false;  // the device is not paused
+  Uint64 paused_at_ = 0;  // SDL ticks
   int rate_ = 0;
   std::mutex lock_;
   std::deque<tone> tones_;

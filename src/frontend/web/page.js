@@ -77,6 +77,7 @@ var Module = (function () {
     running = true;
     ended.hidden = true;
     canvas.focus();
+    keepOffline();
   }
   function end(status, text) {
     running = false;
@@ -99,7 +100,13 @@ var Module = (function () {
   window.addEventListener('load', function () { canvas.focus(); });
 
   // Offline start: the service worker keeps the site (not from a file: page).
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // It is registered once the editor runs: its install then finds every file
+  // in the browser's cache and downloads none again, and takes nothing from
+  // the page's start.
+  var workerAsked = false;
+  function keepOffline() {
+    if (workerAsked || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    workerAsked = true;
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('qzx: no offline start (service worker refused)', e);
     });

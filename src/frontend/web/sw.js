@@ -5,13 +5,49 @@
 'use strict';
 
 var version = '@QZX_WEB_VERSION@';  // a digest of the site's files, set by the build
+var digests = @QZX_WEB_DIGESTS@;     // each file's SHA-256, set by the build
 var cacheName = 'qzx-' + version;
-var site = ['./', 'index.html', 'page.js', 'qzx.js', 'qzx.wasm', 'manifest.webmanifest',
+var site = ['index.html', 'page.js', 'qzx.js', 'qzx.wasm', 'manifest.webmanifest',
             'icon-192.png', 'icon-512.png'];
+
+function hex(buffer) {
+  return Array.prototype.map.call(new Uint8Array(buffer), function (b) {
+    return (b < 16 ? '0' : '') + b.toString(16);
+  }).join('');
+}
+
+// A file of this build. The page registers the worker once it runs, so the
+// browser's HTTP cache holds what it has just loaded: that copy is taken
+// when its digest is this build's (a first visit downloads the site once),
+// else the server's.
+function fetchChecked(url, file) {
+  function get(mode) {
+    return fetch(new Request(url, { cache: mode })).then(function (response) {
+      if (!response.ok) throw new Error(url + ': status ' + response.status);
+      return response.clone().arrayBuffer().then(function (body) {
+        return crypto.subtle.digest('SHA-256', body);
+      }).then(function (digest) { return hex(digest) === digests[file] ? response : null; });
+    });
+  }
+  return get('force-cache').then(function (response) {
+    return response || get('reload').then(function (fresh) {
+      if (!fresh) throw new Error(url + ' on the server is not of this build');
+      return fresh;
+    });
+  });
+}
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(cacheName).then(function (cache) {
-    return cache.addAll(site.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+    return Promise.all(site.map(function (file) {
+      // The page comes from the address the browser opened ('./' as a rule),
+      // kept under both names.
+      var url = file === 'index.html' ? './' : file;
+      return fetchChecked(url, file).then(function (response) {
+        if (file !== 'index.html') return cache.put(file, response);
+        return Promise.all([cache.put('./', response.clone()), cache.put('index.html', response)]);
+      });
+    }));
   }));
 });
 

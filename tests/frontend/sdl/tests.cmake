@@ -73,3 +73,7 @@ foreach(case kill:1 kill:2 kill:3 signals clean two decline damaged stuck journa
   set_tests_properties(window_recovery_${name} PROPERTIES
     SKIP_RETURN_CODE 77 TIMEOUT 120)
 endforeach()
+
+# The recovery journal's reader, built from the window's own source.
+target_sources(test_frontend_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src/frontend/sdl/journal.cpp)
+target_link_libraries(test_frontend_sdl PRIVATE qzx_recovery qzx_script)

@@ -41,12 +41,25 @@ def key_spec(name):
 
 
 class Server:
-    """The folder served on a free port of 127.0.0.1."""
+    """The folder served on a free port of 127.0.0.1; `bytes` and `paths`
+    count the bodies served and the files asked for."""
 
     def __init__(self, folder):
+        served = self
+
         class Quiet(http.server.SimpleHTTPRequestHandler):
             def log_message(self, *args):
                 pass
+
+            def copyfile(self, source, outputfile):
+                # The body bytes served, and the files asked for.
+                data = source.read()
+                with served.lock:
+                    served.bytes += len(data)
+                    served.paths.append(self.path)
+                outputfile.write(data)
+        self.lock = threading.Lock()
+        self.bytes, self.paths = 0, []
         handler = functools.partial(Quiet, directory=folder)
         self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
         self.url = f"http://127.0.0.1:{self.httpd.server_port}/"

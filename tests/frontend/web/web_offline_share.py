@@ -9,6 +9,7 @@ the editor runs; a sheet too large for a link is refused.
 usage: web_offline_share.py WEB_DIR
 """
 
+import hashlib
 import os
 import shutil
 import sys
@@ -44,13 +45,23 @@ def answer(browser, text=None, accept=True, timeout=10):
     return asked
 
 
-def check_offline(browser, url, server):
+def check_offline(browser, url, server, web_dir):
     start(browser, url)
     try:
         browser.wait_for("return !!navigator.serviceWorker.controller", 20)
     except TimeoutError:
         fail("no service worker took the page")
         return None
+    # The worker's install took the files the page had loaded: a first visit
+    # downloads the site once (the favicon the browser asks for is no file
+    # of it).
+    site = sum(os.path.getsize(os.path.join(web_dir, f)) for f in os.listdir(web_dir))
+    if server.bytes > site:
+        fail(f"a first visit downloaded {server.bytes:,} bytes for a site of {site:,} "
+             f"({sorted(server.paths)})")
+    else:
+        print(f"first visit: {server.bytes:,} bytes in {len(server.paths)} requests "
+              f"for a site of {site:,}")
     sheet = save(browser, "shared", 3)
     if sheet is None:
         fail("the sheet to share was not saved")
@@ -135,8 +146,11 @@ def check_update(web_dir, downloads):
             with open(page, "a") as f:
                 f.write("<!-- next build -->\n")
             worker = os.path.join(site, "sw.js")
-            text = open(worker).read()
-            open(worker, "w").write(text.replace("var version = '", "var version = 'next-"))
+            text = open(worker).read().replace("var version = '", "var version = 'next-")
+            # The page's digest in the worker is the next build's, as the build writes it.
+            text = text.replace(hashlib.sha256(open(os.path.join(web_dir, "index.html"), "rb").read())
+                                .hexdigest(), hashlib.sha256(open(page, "rb").read()).hexdigest())
+            open(worker, "w").write(text)
             state = browser.driver.execute_async_script("""var cb = arguments[0];
                 navigator.serviceWorker.getRegistration().then(function (r) {
                   return r.update().then(function () {
@@ -177,7 +191,7 @@ def main():
         server = Server(web_dir)
         browser = Browser(downloads)
         try:
-            got = check_offline(browser, server.url, server)
+            got = check_offline(browser, server.url, server, web_dir)
         finally:
             browser.close()
         if got:
