@@ -60,8 +60,10 @@ add_custom_command(
   COMMENT "Measuring font_dir in the stripped editor"
   VERBATIM)
 
-add_executable(qzxini src/installer/qzxini.cpp "${QZXINI_CONSTANTS}")
-target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer")
+add_executable(qzxini src/installer/qzxini.cpp src/installer/host_${QZX_HOST}.cpp
+                      "${QZXINI_CONSTANTS}")
+target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer"
+                                          "${CMAKE_SOURCE_DIR}/src")
 
 # The short DOS form of a host path, for the editor's font_dir (no blanks,
 # 8.3 names), from dos_short_path.

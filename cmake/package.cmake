@@ -6,7 +6,7 @@
 
 set(QZX_VERSION "3.1.0")
 set(QZX_NOTICE "Copyright (c) 2026 the QZX developers. MIT licence: see the file LICENSE.")
-foreach(program qzx-image qzx-replay qzxini)
+foreach(program qzx-image qzx-replay qzxini qzx_record)
   target_compile_definitions(${program} PRIVATE QZX_VERSION="${QZX_VERSION}"
                                                 QZX_NOTICE="${QZX_NOTICE}")
 endforeach()

@@ -149,10 +149,10 @@ for lib in zlib png gif expat sdl; do
 done
 [ "${1:-}" = "--deps-only" ] && exit 0
 
-# The interface files and find_field from the native build.
+# The interface files, find_field and mkicon (the icon) from the native build.
 say "native tools ($native)"
 cmake -S "$root" -B "$native" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$native" --target interface_files find_field -j"$jobs" >/dev/null
+cmake --build "$native" --target interface_files find_field mkicon -j"$jobs" >/dev/null
 
 version="$(sed -n 's/^set(QZX_VERSION "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
 notice="$(sed -n 's/^set(QZX_NOTICE "\(.*\)")$/\1/p' "$root/cmake/package.cmake")"
@@ -162,17 +162,18 @@ cmake -S "$root/cmake/windows" -B "$objects" -DCMAKE_TOOLCHAIN_FILE="$toolchain"
   -DQZX_ROOT="$root" -DQZX_NATIVE="$native" -DQZX_VERSION="$version" -DQZX_NOTICE="$notice" -DQZX_OUT="$out" >/dev/null
 cmake --build "$objects" -j"$jobs"
 
-# The zip: the programs, the interface files, the README as text, the licence.
+# The zip: the programs, the interface files, the Windows README, the licence.
 zip_name="qzx-$version-win64.zip"
 stage="$objects/zip/qzx-$version"
 rm -rf "$objects/zip"
 mkdir -p "$stage"
 cp "$out"/qzx.exe "$out"/qzx-replay.exe "$out"/qzx-convert.exe "$out"/qzxini.exe \
   "$out"/QZX31.FNT "$out"/QZX31TIT.FNT "$stage/"
-# Text files with Windows line ends, so that any editor shows them right.
-sed 's/$/\r/' "$root/README.md" >"$stage/README.txt"
+# Text files with Windows line ends, so that any editor shows them right:
+# the Windows README (the Linux one is Markdown about Linux) and the licence.
+sed 's/$/\r/' "$root/packaging/windows/README.TXT" >"$stage/README.TXT"
 if [ -f "$root/LICENSE" ]; then
-  sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.txt"
+  sed 's/$/\r/' "$root/LICENSE" >"$stage/LICENSE.TXT"
 else
   say "no LICENSE in the checkout: the zip has none"
 fi

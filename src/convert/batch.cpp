@@ -29,9 +29,9 @@ void clear_progress() {
 }  // namespace
 
 bool is_sheet_name(const std::filesystem::path& path) {
-  std::string ext = path.extension().string();
+  std::string ext = utf8_of(path.extension());
   for (char& c : ext) c = char(std::tolower(uint8_t(c)));
-  return (ext == ".qzx" || ext == ".pcx") && !path.filename().string().starts_with(".");
+  return (ext == ".qzx" || ext == ".pcx") && !utf8_of(path.filename()).starts_with(".");
 }
 
 namespace {
@@ -39,8 +39,8 @@ namespace {
 std::string output_name(const Options& o, const std::string& input) {
   namespace fs = std::filesystem;
   fs::path out =
-      fs::path(o.dir) / (fs::path(input).stem().string() + entry(o.to).extensions.front());
-  return fs::absolute(out).lexically_normal().string();
+      path_of(o.dir) / path_of(utf8_of(path_of(input).stem()) + entry(o.to).extensions.front());
+  return utf8_of(fs::absolute(out).lexically_normal());
 }
 }  // namespace
 
@@ -50,13 +50,13 @@ std::vector<std::string> batch_inputs(const Options& o) {
   std::set<size_t> from_dirs;
   for (const std::string& f : o.files) {
     std::error_code error;
-    if (!fs::is_directory(f, error)) {
+    if (!fs::is_directory(path_of(f), error)) {
       inputs.push_back(f);
       continue;
     }
     std::vector<std::string> found;
-    for (const fs::directory_entry& e : fs::directory_iterator(f, error))
-      if (is_sheet_name(e.path()) && e.is_regular_file(error)) found.push_back(e.path().string());
+    for (const fs::directory_entry& e : fs::directory_iterator(path_of(f), error))
+      if (is_sheet_name(e.path()) && e.is_regular_file(error)) found.push_back(utf8_of(e.path()));
     std::sort(found.begin(), found.end());
     for (std::string& name : found) from_dirs.insert(inputs.size()), inputs.push_back(name);
   }
@@ -67,8 +67,8 @@ std::vector<std::string> batch_inputs(const Options& o) {
   std::vector<std::string> kept;
   for (size_t k = 0; k < inputs.size(); k++)
     if (!from_dirs.count(k) ||
-        !outputs.count(fs::absolute(inputs[k]).lexically_normal().string()) ||
-        output_name(o, inputs[k]) == fs::absolute(inputs[k]).lexically_normal().string())
+        !outputs.count(utf8_of(fs::absolute(path_of(inputs[k])).lexically_normal())) ||
+        output_name(o, inputs[k]) == utf8_of(fs::absolute(path_of(inputs[k])).lexically_normal()))
       kept.push_back(inputs[k]);
   return kept;
 }
@@ -85,10 +85,9 @@ Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
   // output replaces an input.
   std::map<std::string, size_t> taken;
   for (size_t k = 0; k < n; k++) {
-    p.outputs[k] =
-        (fs::path(o.dir) / (fs::path(files[k]).stem().string() + entry(o.to).extensions.front()))
-            .string();
-    std::string key = fs::path(p.outputs[k]).filename().string();
+    p.outputs[k] = utf8_of(path_of(o.dir) / path_of(utf8_of(path_of(files[k]).stem()) +
+                                                    entry(o.to).extensions.front()));
+    std::string key = utf8_of(path_of(p.outputs[k]).filename());
     auto [at, fresh] = taken.emplace(key, k);
     if (!fresh) {
       p.skip[k] = true;
@@ -99,9 +98,9 @@ Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
   std::map<std::pair<uint64_t, uint64_t>, size_t> inputs;
   std::pair<uint64_t, uint64_t> id;
   for (size_t k = 0; k < n; k++)
-    if (file_identity(files[k], &id)) inputs.emplace(id, k);
+    if (file_identity(path_of(files[k]), &id)) inputs.emplace(id, k);
   for (size_t k = 0; k < n; k++) {
-    if (p.skip[k] || !file_identity(p.outputs[k], &id)) continue;
+    if (p.skip[k] || !file_identity(path_of(p.outputs[k]), &id)) continue;
     if (auto in = inputs.find(id); in != inputs.end()) {
       p.skip[k] = true;
       p.early[k].error =
@@ -113,7 +112,7 @@ Plan plan_batch(const Options& o, const std::vector<std::string>& files) {
 
 int run_batch(const Options& o) {
   namespace fs = std::filesystem;
-  if (!fs::is_directory(o.dir)) {
+  if (!fs::is_directory(path_of(o.dir))) {
     std::fprintf(stderr, "qzx-convert: %s: not a directory\n", shown(o.dir).c_str());
     return 1;
   }

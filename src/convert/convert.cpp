@@ -35,7 +35,7 @@ Outcome guarded(const Options& o, Work work) {
 }  // namespace
 
 Loaded load(const std::string& path, Format format, formats::Notes& notes, const Options& o) {
-  formats::Bytes data = read_file(path);
+  formats::Bytes data = read_file(path_of(path));
   format = format == Format::none ? format_of_path(path, data) : refine(format, data);
   const FormatEntry& e = entry(format);
   if (format == Format::none) throw Error("unknown input format (name it with --from)");
@@ -123,11 +123,12 @@ Outcome convert_file(const std::string& input, const std::string& output, const 
     if (!e.write) throw Error(std::string(e.title) + " files can be read, not written");
     std::vector<Written> files = e.write(Job{in, output, o, notes, input});
     for (const Written& w : files)
-      if (same_file(input, w.path)) throw Error("the output '" + w.path + "' is the input itself");
+      if (same_file(path_of(input), path_of(w.path)))
+        throw Error("the output '" + w.path + "' is the input itself");
     WriteRules rules{o.force, o.no_clobber};
     bool kept = false;
     for (const Written& w : files)
-      if (!replace_file(w.path, w.bytes, rules)) {
+      if (!replace_file(path_of(w.path), w.bytes, rules)) {
         kept = true;
         notes.warnings.push_back(shown(w.path) + " exists: not replaced (--no-clobber)");
       }

@@ -11,6 +11,16 @@
 
 namespace convert {
 
+// A path from a name as the command line gives it, UTF-8 (a narrow string
+// would be read in another code page on Windows), and a path's UTF-8 name.
+inline std::filesystem::path path_of(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string utf8_of(const std::filesystem::path& p) {
+  std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
+
 // The name "-": standard input as an input, standard output as an output.
 inline bool is_standard(const std::filesystem::path& path) { return path == "-"; }
 

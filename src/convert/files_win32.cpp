@@ -8,6 +8,13 @@
 #include "convert/files.h"
 #include "convert/signals.h"
 
+// Arguments with * or ? (in\*.pcx typed in cmd, which leaves them to the
+// program) are expanded by the C runtime's start, as Windows programs do;
+// the manifest makes UTF-8 the code page, so every name comes through.
+extern "C" {
+int _dowildcard = -1;
+}
+
 namespace convert {
 
 namespace {

@@ -48,8 +48,7 @@ void require_one_size(const std::vector<Picture>& items, const char* reason) {
 
 std::string default_symbol(const std::string& output) {
   std::string s;
-  for (char c : std::filesystem::path(output).stem().string())
-    s.push_back(std::isalnum(uint8_t(c)) ? c : '_');
+  for (char c : utf8_of(path_of(output).stem())) s.push_back(std::isalnum(uint8_t(c)) ? c : '_');
   if (s.empty() || std::isdigit(uint8_t(s[0]))) s = "image_" + s;
   return s.substr(0, 64);
 }
@@ -144,7 +143,7 @@ std::vector<Written> write_jasc(const Job& j) {
   return one(j, formats::write_jasc_palette(j.in.picture.palette));
 }
 std::vector<Written> write_gpl(const Job& j) {
-  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  std::string name = j.o.name.empty() ? utf8_of(path_of(j.output).stem()) : j.o.name;
   return one(j, formats::write_gimp_palette(j.in.picture.palette, name));
 }
 std::vector<Written> write_hex(const Job& j) {
@@ -165,10 +164,10 @@ std::vector<Written> write_h(const Job& j) {
 // The tile set beside a map: the output's name with .png, or where that is
 // the input, with -tiles added to the name until it is not.
 std::filesystem::path tile_set_path(const Job& j) {
-  std::filesystem::path stem = std::filesystem::path(j.output).replace_extension();
+  std::filesystem::path stem = path_of(j.output).replace_extension();
   std::filesystem::path image = stem;
   image += ".png";
-  while (image == j.input || same_file(j.input, image)) {
+  while (image == path_of(j.input) || same_file(path_of(j.input), image)) {
     stem += "-tiles";
     image = stem;
     image += ".png";
@@ -181,10 +180,10 @@ std::vector<Written> tile_files(const Job& j, bool tmx) {
   formats::TileMap map = tiles_of(j.area(), j.o, j.notes);
   formats::Picture set = formats::tile_set(map, j.in.picture.palette);
   std::filesystem::path image = tile_set_path(j);
-  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
-  formats::Bytes main = tmx ? formats::write_tmx(map, set, image.filename().string(), name)
+  std::string name = j.o.name.empty() ? utf8_of(path_of(j.output).stem()) : j.o.name;
+  formats::Bytes main = tmx ? formats::write_tmx(map, set, utf8_of(image.filename()), name)
                             : formats::write_map_csv(map);
-  return {{j.output, std::move(main)}, {image.string(), formats::write_png(set)}};
+  return {{j.output, std::move(main)}, {utf8_of(image), formats::write_png(set)}};
 }
 std::vector<Written> write_tmx(const Job& j) { return tile_files(j, true); }
 std::vector<Written> write_csv(const Job& j) { return tile_files(j, false); }
@@ -246,7 +245,7 @@ formats::Font glyphs(const Job& j) { return formats::font_of(j.items(), j.o.back
 std::vector<Written> write_fnt(const Job& j) { return one(j, formats::write_fnt(glyphs(j))); }
 std::vector<Written> write_psf(const Job& j) { return one(j, formats::write_psf(glyphs(j))); }
 std::vector<Written> write_bdf(const Job& j) {
-  std::string name = j.o.name.empty() ? std::filesystem::path(j.output).stem().string() : j.o.name;
+  std::string name = j.o.name.empty() ? utf8_of(path_of(j.output).stem()) : j.o.name;
   return one(j, formats::write_bdf(glyphs(j), name));
 }
 
@@ -324,7 +323,7 @@ Format format_named(const std::string& name) {
 }
 
 Format format_of_path(const std::string& path, Input start) {
-  std::string ext = lower(std::filesystem::path(path).extension().string());
+  std::string ext = lower(utf8_of(path_of(path).extension()));
   Format plain = Format::none;
   for (const FormatEntry& e : format_table()) {
     if (std::find(e.extensions.begin(), e.extensions.end(), ext) == e.extensions.end()) continue;

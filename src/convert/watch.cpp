@@ -44,11 +44,11 @@ class Watch {
   explicit Watch(const Options& o) : o_(o) {
     for (const std::string& f : o.files) {
       std::error_code error;
-      bool whole = fs::is_directory(f, error);
-      fs::path dir = whole ? fs::path(f) : fs::path(f).parent_path();
+      bool whole = fs::is_directory(path_of(f), error);
+      fs::path dir = whole ? path_of(f) : path_of(f).parent_path();
       if (dir.empty()) dir = ".";
-      if (whole) dirs_.insert(key(f));
-      spelled_.emplace(key(dir), dir.string());
+      if (whole) dirs_.insert(key(path_of(f)));
+      spelled_.emplace(key(dir), utf8_of(dir));
     }
     replan(batch_inputs(o));
   }
@@ -72,13 +72,13 @@ class Watch {
   // The input a changed path is, taking a new sheet in a watched directory
   // as a new input; npos when the path is none of ours.
   size_t input_of(const fs::path& path) {
-    std::string name = path.filename().string();
+    std::string name = utf8_of(path.filename());
     std::string at = key(path);
     if (name.empty() || name[0] == '.' || outputs_.count(at)) return npos;
     if (auto found = index_.find(at); found != index_.end()) return found->second;
     if (!dirs_.count(key(path.parent_path())) || !is_sheet_name(path)) return npos;
     std::vector<std::string> inputs = plan_.inputs;
-    inputs.push_back(path.string());
+    inputs.push_back(utf8_of(path));
     replan(inputs);
     return index_.at(at);
   }
@@ -100,7 +100,7 @@ class Watch {
   static std::string key(const fs::path& p) {
     std::error_code error;
     fs::path a = fs::absolute(p.empty() ? fs::path(".") : p, error);
-    return a.lexically_normal().string();
+    return utf8_of(a.lexically_normal());
   }
 
   void replan(const std::vector<std::string>& inputs) {
@@ -108,8 +108,8 @@ class Watch {
     index_.clear();
     outputs_.clear();
     for (size_t k = 0; k < plan_.inputs.size(); k++) {
-      index_[key(plan_.inputs[k])] = k;
-      outputs_.insert(key(plan_.outputs[k]));
+      index_[key(path_of(plan_.inputs[k]))] = k;
+      outputs_.insert(key(path_of(plan_.outputs[k])));
     }
   }
 
@@ -205,10 +205,10 @@ void watch_polling(Watch& w) {
   using Stamp = std::tuple<long long, long long, std::pair<uint64_t, uint64_t>>;
   auto stamp = [](const std::string& path) {
     std::error_code error, size_error;
-    auto written = fs::last_write_time(path, error);
-    auto size = fs::file_size(path, size_error);
+    auto written = fs::last_write_time(path_of(path), error);
+    auto size = fs::file_size(path_of(path), size_error);
     std::pair<uint64_t, uint64_t> id;
-    if (error || size_error || !file_identity(path, &id)) return Stamp{-1, 0, {}};
+    if (error || size_error || !file_identity(path_of(path), &id)) return Stamp{-1, 0, {}};
     return Stamp{(long long)size, (long long)(written.time_since_epoch().count()), id};
   };
   std::map<std::string, Stamp> seen;
@@ -218,8 +218,8 @@ void watch_polling(Watch& w) {
     std::this_thread::sleep_for(std::chrono::milliseconds(poll_ms));
     for (const std::string& d : w.watched()) {
       std::error_code error;
-      for (const fs::directory_entry& e : fs::directory_iterator(d, error)) {
-        std::string path = e.path().string();
+      for (const fs::directory_entry& e : fs::directory_iterator(path_of(d), error)) {
+        std::string path = utf8_of(e.path());
         if (!seen.count(path) && w.input_of(e.path()) != Watch::npos) seen[path] = Stamp{-1, 0, {}};
       }
     }
@@ -227,7 +227,7 @@ void watch_polling(Watch& w) {
       Stamp now = stamp(path);
       if (now == last) continue;
       last = now;
-      size_t k = w.input_of(path);
+      size_t k = w.input_of(path_of(path));
       if (k != Watch::npos) pending.touch(k);
     }
     convert_due(w, pending);
@@ -236,7 +236,7 @@ void watch_polling(Watch& w) {
 }  // namespace
 
 int run_watch(const Options& o) {
-  if (!fs::is_directory(o.dir)) {
+  if (!fs::is_directory(path_of(o.dir))) {
     std::fprintf(stderr, "qzx-convert: %s: not a directory\n", shown(o.dir).c_str());
     return 1;
   }

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "installer/host.h"
 #include "qzxini_constants.h"
 
 namespace {
@@ -17,17 +19,15 @@ namespace {
 constexpr char editor_name[] = QZX_EDITOR_FILE;
 
 // The command tail: the arguments joined by single blanks, blanks in front
-// skipped, a-z upper-cased.
-std::string command_tail(int argc, char** argv) {
+// skipped.
+std::string command_tail(const std::vector<std::string>& args) {
   std::string tail;
-  for (int i = 1; i < argc; i++) {
-    if (i > 1) tail += ' ';
-    tail += argv[i];
+  for (size_t i = 0; i < args.size(); i++) {
+    if (i > 0) tail += ' ';
+    tail += args[i];
   }
   const std::size_t first = tail.find_first_not_of(' ');
   tail.erase(0, first == std::string::npos ? tail.size() : first);
-  for (char& c : tail)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return tail;
 }
 
@@ -47,18 +47,18 @@ bool read_only(const char* name) {
 
 // Options start with "--", which no DOS directory does; true when one was
 // handled, with the exit status in *status.
-bool option(int argc, char** argv, int* status) {
-  if (argc < 2 || std::string(argv[1]).rfind("--", 0) != 0) return false;
-  const std::string arg = argv[1];
+bool option(const std::vector<std::string>& args, int* status) {
+  if (args.empty() || args[0].rfind("--", 0) != 0) return false;
+  const std::string arg = args[0];
   *status = 0;
-  if (arg == "--help" && argc == 2) {
+  if (arg == "--help" && args.size() == 1) {
     std::printf(
         "usage: qzxini [DIRECTORY]\n"
         "Shows or sets the directory of the interface files (QZX31.FNT, QZX31TIT.FNT) stored\n"
-        "in the editor qzx of the current directory. DIRECTORY is a DOS path as the editor\n"
-        "sees the disk (C: is the host's root, short names for long components), for\n"
-        "example C:\\USR\\SHARE\\QZX. Exits 1 when it changed nothing because of an error.\n");
-  } else if (arg == "--version" && argc == 2) {
+        "in the editor %s of the current directory. %s\n"
+        "Exits 1 when it changed nothing because of an error.\n",
+        editor_name, directory_help());
+  } else if (arg == "--version" && args.size() == 1) {
     std::printf("qzxini (QZX) %s\n%s\n", QZX_VERSION, QZX_NOTICE);
   } else {
     std::fprintf(stderr, "qzxini: unknown option %s\nusage: qzxini [--help] [DIRECTORY]\n",
@@ -71,9 +71,10 @@ bool option(int argc, char** argv, int* status) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::vector<std::string> args = program_arguments(argc, argv);
   int status = 0;
-  if (option(argc, argv, &status)) return status;
-  const std::string dir = command_tail(argc, argv);
+  if (option(args, &status)) return status;
+  const std::string dir = command_tail(args);
   std::printf("<<< QZX 3.1 INITIAL Program >>>\n\n");
 
   std::ifstream in(editor_name, std::ios::binary | std::ios::ate);
@@ -96,11 +97,20 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  std::string text = dir;
+  // The closing backslash and the zero must fit, as typed and as stored.
+  auto fits = [](std::string t) {
+    if (t.back() != '\\') t += '\\';
+    return static_cast<long>(t.size()) + 1 <= field_size;
+  };
+  if (!fits(dir))
+    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
+  std::string why;
+  std::string text = stored_form(dir, &why);
+  if (text.empty()) return fail(why.c_str());
+  if (!fits(text))
+    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
   if (text.back() != '\\') text += '\\';
   text += '\0';
-  if (static_cast<long>(text.size()) > field_size)
-    return fail("Directory Too Long... (127 characters at most, with the closing \\)");
 
   if (read_only(editor_name)) return fail("qzx Read Only... (not changed)");
   std::fstream io(editor_name, std::ios::binary | std::ios::in | std::ios::out);

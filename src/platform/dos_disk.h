@@ -37,6 +37,11 @@ std::vector<dir_entry> read_dir(const std::string& host_dir);
 void forget_dirs();
 
 bool fits_83(const std::string& name);
+// A name DOS (and Windows) takes for a device in every directory, with any
+// extension: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 ("con.qzx" too).
+// No file of such a name is created, opened, renamed or deleted: a save to
+// it fails as a save to a device fails.
+bool names_device(const std::string& name);
 std::string upper(std::string s);
 // The n-th (1, 2, ...) short alias to try for a host name that does not fit
 // 8.3; the first that no sibling holds is the name's alias.

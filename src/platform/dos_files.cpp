@@ -99,6 +99,7 @@ int create(const char* path, uint8_t attr, int* handle) {
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
   if (r.root || r.name.empty() || has_wildcard(r.name)) return err_path_not_found;
+  if (names_device(r.name)) return err_access_denied;
   if (r.exists && (r.is_dir || r.st.read_only)) return err_access_denied;
   int slot = free_slot();
   if (slot < 0) return err_too_many_files;
@@ -124,6 +125,7 @@ int open(const char* path, uint8_t mode, int* handle) {
   if (access > 2) return err_invalid_access;
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
+  if (names_device(r.name)) return err_access_denied;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir) return err_access_denied;
   if (access != 0 && r.st.read_only) return err_access_denied;
@@ -229,6 +231,7 @@ int unlink(const char* path) {
   charge();
   resolved r;
   if (resolve(path, &r) != ok) return err_path_not_found;
+  if (names_device(r.name)) return err_access_denied;
   if (!r.exists) return err_file_not_found;
   if (r.is_dir || r.st.read_only) return err_access_denied;
   if (owned_elsewhere(r.host)) return err_sharing_violation;
@@ -247,6 +250,7 @@ int rename(const char* from, const char* to) {
   if (a.root) return err_access_denied;
   if (resolve(to, &b) != ok) return err_path_not_found;
   if (b.root || b.name.empty() || has_wildcard(b.name)) return err_path_not_found;
+  if (names_device(a.name) || names_device(b.name)) return err_access_denied;
   if (b.exists) {
     if (b.host == a.host) return ok;  // the same file under another spelling
     if (a.is_dir || b.is_dir || b.st.read_only) return err_access_denied;

@@ -131,4 +131,12 @@ bool fits_83(const std::string& name) {
   return true;
 }
 
+bool names_device(const std::string& name) {
+  std::string base = upper(name.substr(0, name.find('.')));
+  for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+    if (base == device) return true;
+  return base.size() == 4 && (base.compare(0, 3, "COM") == 0 || base.compare(0, 3, "LPT") == 0) &&
+         base[3] >= '1' && base[3] <= '9';
+}
+
 }  // namespace dos::disk

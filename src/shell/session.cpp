@@ -13,10 +13,15 @@
 namespace {
 
 // The DOS path of a host directory, "" when it has none.
+// Host paths are UTF-8 (Windows takes them so only as UTF-8 paths, never in
+// its narrow code page).
 std::string dos_dir_of(const char* host_dir) {
   std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(host_dir, ec);
-  return ec ? "" : dos::dos_path_of(abs.lexically_normal().string());
+  std::u8string given(reinterpret_cast<const char8_t*>(host_dir));
+  std::filesystem::path abs = std::filesystem::absolute(std::filesystem::path(given), ec);
+  if (ec) return "";
+  std::u8string whole = abs.lexically_normal().u8string();
+  return dos::dos_path_of(std::string(whole.begin(), whole.end()));
 }
 
 session_state* copy_into = nullptr;  // the copy asked for

@@ -194,4 +194,29 @@ TEST_F(SaveDialog, NoMemoryNoDialog) {
   EXPECT_EQ(files_in_dir(), 0);
 }
 
+// A device name (CON, NUL, COM1...) is no file DOS can save: the editor's own
+// save error, in either format, and nothing left in the directory.
+TEST_F(SaveDialog, DeviceNameIsAFailedSave) {
+  for (const char* format : {"", "tap Right\n"}) {
+    for (const char* name : {"con", "nul", "com1", "lpt9"}) {
+      SCOPED_TRACE(std::string(name) + (*format ? ".pcx" : ".qzx"));
+      memset(file_name, 0, sizeof file_name);
+      unsaved = 1;
+      bell_counter bell;
+      pc::set_host(&bell);
+      pc::ns_t t = harness::keys(std::string("wait 100\ntype ") + name + "\ntap Enter\nwait 100\n" +
+                                 format + "tap Enter\nwait 1500\n");
+      capture panel(t);
+      int16_t did = 0;
+      run_modal(keys_at(t, "tap Esc\n"), [&] { did = save_dialog(); });
+      pc::set_host(nullptr);
+      EXPECT_EQ(panel.at(75, 92), 24);  // the error panel's face
+      EXPECT_EQ(bell.bells, 1);
+      EXPECT_EQ(did, file_not_opened);
+      EXPECT_EQ(unsaved, 1);
+      EXPECT_EQ(files_in_dir(), 0);
+    }
+  }
+}
+
 }  // namespace

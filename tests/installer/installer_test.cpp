@@ -71,7 +71,6 @@ TEST_F(Qzxini, StoresTheDirectoryUpperCasedWithBackslashAndZero) {
       {{"C:\\"}, std::string("C:\\\0", 4)},
       {{"C:\\QZX\\"}, std::string("C:\\QZX\\\0", 8)},
       {{"", "  c:\\qzx"}, std::string("C:\\QZX\\\0", 8)},
-      {{"c:\\my", "dir"}, std::string("C:\\MY DIR\\\0", 11)},
       {{"c:\\x~1\\é"}, std::string("C:\\X~1\\é\\\0", 11)},
       {{longest}, longest_upper + std::string("\\\0", 2)},
       {{longest + "\\"}, longest_upper + std::string("\\\0", 2)},
@@ -100,6 +99,8 @@ TEST_F(Qzxini, RefusesWithoutWritingAnything) {
       {{too_long}, "\aDirectory Too Long..."},
       {{too_long + "\\"}, "\aDirectory Too Long..."},
       {{"C:\\", std::string(130, 'X')}, "\aDirectory Too Long..."},
+      // The editor's paths end at a blank: it could never start from this one.
+      {{"c:\\my", "dir"}, "\aDirectory With Blank..."},
   };
   for (const auto& [args, message] : cases) {
     const result r = qzxini(args);

@@ -195,3 +195,34 @@ TEST_F(DosTest, AFileAnotherProcessWritesIsNotTruncatedNorDeleted) {
   dos::close(h);
   EXPECT_EQ(dos::unlink("QZXTMP00.$$$"), dos::ok);
 }
+
+// Device names are devices in every directory and with any extension: no
+// file of that name is made, opened, renamed into or deleted. Names that
+// only look like them are files.
+TEST_F(DosTest, DeviceNamesAreNoFiles) {
+  put("src.bin", "data");
+  put("nul.pcx", "a host file DOS cannot name");
+  mkdir("sub");
+  const char* devices[] = {"CON",      "con.qzx", "PRN.PCX", "AUX",   "NUL.PCX",
+                           "COM1.QZX", "com9",    "LPT1",    "lpt9.x"};
+  for (const char* name : devices) {
+    SCOPED_TRACE(name);
+    int h = -1;
+    EXPECT_EQ(dos::create(name, 0, &h), dos::err_access_denied);
+    EXPECT_EQ(dos::open(name, 0, &h), dos::err_access_denied);
+    EXPECT_EQ(dos::rename("SRC.BIN", name), dos::err_access_denied);
+    EXPECT_EQ(dos::unlink(name), dos::err_access_denied);
+    EXPECT_EQ(dos::create((std::string("SUB\\..\\") + name).c_str(), 0, &h),
+              dos::err_access_denied);
+  }
+  EXPECT_EQ(get("src.bin"), "data");
+  EXPECT_EQ(get("nul.pcx"), "a host file DOS cannot name");
+  const char* files[] = {"CONX.QZX", "COM0", "COM10", "LPT", "CONSOLE", "NULL.PCX", "ACON"};
+  for (const char* name : files) {
+    SCOPED_TRACE(name);
+    int h = -1;
+    ASSERT_EQ(dos::create(name, 0, &h), dos::ok);
+    ASSERT_EQ(dos::close(h), dos::ok);
+    EXPECT_EQ(dos::unlink(name), dos::ok);
+  }
+}

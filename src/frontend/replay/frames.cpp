@@ -79,7 +79,7 @@ class shots_sink : public frame_sink {
     }
     char name[16];
     std::snprintf(name, sizeof name, "%05d.png", ++n_);
-    std::string file = (std::filesystem::path(dir_) / name).string();
+    std::string file = utf8_of(path_of(dir_) / name);
     errno = 0;
     if (write_png(file, picture.data(), scale_)) return true;
     error_ = "cannot write " + file + (errno ? std::string(": ") + std::strerror(errno) : "");

@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
 
   std::error_code ec;
   std::ifstream in;
-  if (!std::filesystem::is_directory(script_path, ec)) in.open(script_path, std::ios::binary);
+  if (!std::filesystem::is_directory(replay::path_of(script_path), ec))
+    in.open(replay::path_of(script_path), std::ios::binary);
   std::stringstream text;
   if (in && in.peek() != std::ifstream::traits_type::eof()) text << in.rdbuf();
   if (!in.is_open() || in.bad()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@
 #include "platform/speaker_log.h"
 
 namespace replay {
+
+// A path from a UTF-8 name (the names of scripts, files and directories
+// are UTF-8; a narrow string would be read in another code page on
+// Windows), and back.
+inline std::filesystem::path path_of(const std::string& utf8) {
+  return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+inline std::string utf8_of(const std::filesystem::path& p) {
+  std::u8string u = p.u8string();
+  return std::string(u.begin(), u.end());
+}
 
 struct frame_options {
   std::string timelapse;  // GIF file of the run's time-lapse; "" = none

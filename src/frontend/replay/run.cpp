@@ -56,13 +56,24 @@ bool is_dos_path(const std::string& p) {
 // this build's; a build that names none (the Windows one) looks beside the
 // program.
 std::string default_font_dir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
+  auto holds_fonts = [](const std::string& dir) {
+    dos::host_fs::status st;
+    return dos::host_fs::stat(dir + "/QZX31.FNT", &st) && st.is_file;
+  };
   const std::string here = dos::host_fs::program_dir();
-  if (!here.empty())
-    for (const fs::path& dir : {fs::path(here).parent_path() / "share" / "qzx", fs::path(here)})
-      if (fs::is_regular_file(dir / "QZX31.FNT", ec)) return dir.string();
+  if (!here.empty()) {
+    std::string up = here.substr(0, here.find_last_of('/') + 1);
+    for (const std::string& dir : {up + "share/qzx", here})
+      if (holds_fonts(dir)) return dir;
+  }
   return *QZX_BUILD_FONT_DIR != 0 ? std::string(QZX_BUILD_FONT_DIR) : here;
+}
+
+// A host directory (given by the host's own name; on Windows one may look
+// like a DOS path) is named to the editor by its DOS path.
+bool is_host_dir(const std::string& p) {
+  dos::host_fs::status st;
+  return dos::host_fs::stat(p, &st) && st.is_dir;
 }
 
 // The editor on a fresh machine with the chosen font directory (a DOS path
@@ -73,9 +84,9 @@ bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* h
   std::string dir = opt.font_dir.empty() ? default_font_dir() : opt.font_dir;
   // A recording's own font directory, when this machine has it.
   if (opt.font_dir.empty() && !sc.font_dir.empty()) {
-    std::error_code ec;
     std::string host_dir = dos::host_path_of(sc.font_dir.c_str());
-    if (!host_dir.empty() && std::filesystem::exists(host_dir + "/QZX31.FNT", ec))
+    dos::host_fs::status st;
+    if (!host_dir.empty() && dos::host_fs::stat(host_dir + "/QZX31.FNT", &st))
       dir = sc.font_dir;
     else
       std::fprintf(stderr, "qzx-replay: the recording's font directory %s is not here; using %s\n",
@@ -88,7 +99,7 @@ bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* h
   s.machine.typematic_delay_ms = sc.typematic_delay_ms;
   s.machine.typematic_rate_ms = sc.typematic_rate_ms;
   s.host = host;
-  (is_dos_path(dir) ? s.font_dir : s.font_dir_host) = dir.c_str();
+  (is_dos_path(dir) && !is_host_dir(dir) ? s.font_dir : s.font_dir_host) = dir.c_str();
   int status = session_begin(s);
   if (status == session_ready) return true;
   *error = "font directory " + dir + " " + session_why(status);
@@ -99,8 +110,8 @@ bool begin_with_font_dir(const options& opt, const script& sc, pc::host_hooks* h
 // start: the editor may change directory while it runs.
 std::string absolute_file(const std::string& name) {
   std::error_code ec;
-  std::filesystem::path abs = std::filesystem::absolute(name, ec);
-  return ec ? name : abs.string();
+  std::filesystem::path abs = std::filesystem::absolute(path_of(name), ec);
+  return ec ? name : utf8_of(abs);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "frontend/replay/frames.h"
+#include "frontend/replay/replay.h"
 
 namespace replay {
 
@@ -90,9 +91,9 @@ class gif_sink : public frame_sink {
   bool check(int status) { return status == GIF_OK || fail(GifErrorString(gif_->Error)); }
 
   bool open(const frame& first) {
-    std::filesystem::path target(file_);
-    std::string pattern =
-        (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    std::filesystem::path target = replay::path_of(file_);
+    std::string pattern = replay::utf8_of(target.parent_path() /
+                                          ("." + replay::utf8_of(target.filename()) + ".XXXXXX"));
     int fd = mkstemp(pattern.data());
     if (fd < 0) return fail(std::strerror(errno));
     temp_ = pattern;

@@ -1,5 +1,7 @@
 #include "frontend/sdl/controls.h"
 
+#include <SDL.h>
+
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
@@ -10,6 +12,10 @@
 namespace sdl_front {
 
 void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
+  if (notice_ && down) {
+    notice_.reset();
+    redraw();
+  }
   bool& swallowed = swallowed_[k.extended][k.code];
   if (!down) {
     if (swallowed)
@@ -54,8 +60,18 @@ void window_controls::close_requested() {
   show(std::make_unique<quit_question>());
 }
 
+void window_controls::show_notice(std::unique_ptr<overlay> o, uint32_t ms) {
+  notice_ = std::move(o);
+  notice_until_ = SDL_GetTicks() + ms;
+  redraw();
+}
+
 void window_controls::pace(pc::ns_t now) {
   latch_.tick(now);
+  if (notice_ && SDL_TICKS_PASSED(SDL_GetTicks(), notice_until_)) {
+    notice_.reset();
+    redraw();
+  }
   if (end_status_ < 0) end_status_ = pending_forced_end().status;
   // Every ending, asked for or forced, unwinds here and only here, once no
   // file is half-written: the place to keep unsaved work before a forced end.
@@ -80,11 +96,12 @@ void window_controls::show(std::unique_ptr<overlay> o) {
 }
 
 void window_controls::redraw() {
-  if (!shown_) {
+  overlay* o = shown_ ? shown_.get() : notice_.get();
+  if (!o) {
     win_.set_overlay(nullptr);
     return;
   }
-  shown_->draw(layer_);
+  o->draw(layer_);
   win_.set_overlay(layer_.pixels());
 }
 

@@ -36,6 +36,9 @@ class window_controls {
   void set_before_end(std::function<bool(int status)> f) { before_end_ = std::move(f); }
   // Lines shown over the picture until a key (after the overlay shown now).
   void notify(std::vector<std::string> lines);
+  // Shown over the picture while the editor starts and runs, taking no key:
+  // it goes at the first key (which the editor gets) or after `ms`.
+  void show_notice(std::unique_ptr<overlay> o, uint32_t ms);
 
  private:
   void show(std::unique_ptr<overlay> o);
@@ -44,6 +47,8 @@ class window_controls {
   window& win_;
   key_latch latch_;
   std::unique_ptr<overlay> shown_;
+  std::unique_ptr<overlay> notice_;  // under shown_; keys pass it by
+  uint32_t notice_until_ = 0;        // SDL_GetTicks
   text_layer layer_;
   bool swallowed_[2][128] = {};  // keys whose press went to an overlay
   int end_status_ = -1;          // >= 0: the run is to end with this status

@@ -33,6 +33,7 @@ class window_host : public pc::host_hooks {
   void seen_bios_key(uint8_t code) override { controls_.latch().seen_bios_key(code); }
   void cleared_word(const pc::polled_word* w) override { controls_.latch().cleared_word(w); }
   // The recovery copy is looked after whenever the editor waits.
+  window_controls& controls() { return controls_; }
   void set_keeper(recovery_keeper* k);
   void key_taken(uint8_t code, bool extended, bool down) override;
   // Until virtual time `until` the run goes on at once, unseen and without

@@ -9,12 +9,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "frontend/record/recorder.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/host.h"
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/process.h"
-#include "frontend/sdl/recorder.h"
 #include "frontend/sdl/recover.h"
 #include "frontend/sdl/sound.h"
 #include "frontend/sdl/window.h"
@@ -52,14 +53,11 @@ int options(int argc, char** argv, std::string* record) {
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"
-        "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
-        "does the display going away (status 129); a save in progress is finished first,\n"
-        "and unsaved work is kept for the next start (in $XDG_STATE_HOME/qzx).\n"
-        "The interface files are read from the directory stored in qzx (see qzxini(1)).\n"
+        "%s"
         "  --record FILE  write the session to FILE as it goes, as a script that\n"
         "                 qzx-replay(1) runs again exactly (in this directory, with the\n"
         "                 same files) or turns into a time-lapse (--timelapse OUT.gif)\n",
-        synopsis);
+        synopsis, sdl_front::host_help());
     return 0;
   }
   if (argc == 2 && arg == "--version") {
@@ -84,11 +82,11 @@ int options(int argc, char** argv, std::string* record) {
 // to point it elsewhere.
 void explain_missing_interface() {
   std::string host = dos::host_path_of(session_font_dir());
-  std::fprintf(stderr,
-               "qzx: the interface files QZX31.FNT and QZX31TIT.FNT were looked for in %s "
-               "(stored as %s); run qzxini in the directory of qzx with the DOS path of the "
-               "directory that holds them\n",
-               host.empty() ? session_font_dir() : host.c_str(), session_font_dir());
+  sdl_front::tell_failure("the interface files QZX31.FNT and QZX31TIT.FNT were looked for in " +
+                          (host.empty() ? std::string(session_font_dir()) : host) + " (stored as " +
+                          session_font_dir() +
+                          "); put them beside the program, or run qzxini in the directory of "
+                          "qzx with the DOS path of the directory that holds them");
 }
 
 // For measurements: QZX_STARTUP_LOG set prints how long each step of the
@@ -103,13 +101,16 @@ struct startup_log {
 
 // The stored font directory when it holds the interface files, else the
 // directory of the program when they lie beside it (as in the Windows zip,
-// unpacked anywhere); "" keeps the stored one.
+// unpacked anywhere); "" keeps the stored one. (The host's own calls: the
+// paths are UTF-8, which Windows takes only through its wide calls.)
 std::string interface_dir() {
-  namespace fs = std::filesystem;
-  std::error_code ec;
-  if (fs::exists(fs::path(dos::host_path_of(session_font_dir())) / "QZX31.FNT", ec)) return "";
+  auto holds_fonts = [](const std::string& dir) {
+    dos::host_fs::status st;
+    return !dir.empty() && dos::host_fs::stat(dir + "/QZX31.FNT", &st) && st.is_file;
+  };
+  if (holds_fonts(dos::host_path_of(session_font_dir()))) return "";
   std::string here = dos::host_fs::program_dir();
-  return !here.empty() && fs::exists(fs::path(here) / "QZX31.FNT", ec) ? here : "";
+  return holds_fonts(here) ? here : "";
 }
 
 // SDL's own choice passes over X11 silently when it cannot start it. With
@@ -117,13 +118,13 @@ std::string interface_dir() {
 bool open_x11_by_name() {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
-    std::fprintf(stderr, "qzx: no display to open a window on (is DISPLAY set?)\n");
+    sdl_front::tell_failure("no display to open a window on (is DISPLAY set?)");
     return false;
   }
   SDL_VideoQuit();
   if (SDL_VideoInit("x11") == 0) return true;
-  std::fprintf(stderr, "qzx: no display to open a window on (display %s: %s)\n", display,
-               SDL_GetError());
+  sdl_front::tell_failure(std::string("no display to open a window on (display ") + display + ": " +
+                          SDL_GetError() + ")");
   return false;
 }
 
@@ -135,12 +136,12 @@ int main(int argc, char** argv) {
   log.step("exec");
   std::string record_file;
   if (int status = options(argc, argv, &record_file); status >= 0) return status;
-  std::optional<sdl_front::session_recorder> recorder;
+  std::optional<record::session_recorder> recorder;
   if (!record_file.empty()) {
     recorder.emplace(record_file);
     if (!recorder->ok()) {
-      std::fprintf(stderr, "qzx: cannot write the recording %s: %s\n", record_file.c_str(),
-                   recorder->error().c_str());
+      sdl_front::tell_failure("cannot write the recording " + record_file + ": " +
+                              recorder->error());
       return 1;
     }
   }
@@ -150,7 +151,7 @@ int main(int argc, char** argv) {
   sdl_front::catch_end_signals();
   sdl_front::ignore_sends_to_closed_windows();
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "qzx: cannot open a window (no display?): %s\n", SDL_GetError());
+    sdl_front::tell_failure(std::string("cannot open a window (no display?): ") + SDL_GetError());
     return 1;
   }
   if (shows_nothing(SDL_GetCurrentVideoDriver()) && !open_x11_by_name()) {
@@ -165,7 +166,7 @@ int main(int argc, char** argv) {
     sdl_front::window win;
     log.step("window");
     if (!win.ok()) {
-      std::fprintf(stderr, "qzx: cannot open a window: %s\n", win.error().c_str());
+      sdl_front::tell_failure("cannot open a window: " + win.error());
       SDL_Quit();
       return 1;
     }
@@ -178,10 +179,14 @@ int main(int argc, char** argv) {
     sdl_front::recovery_keeper keeper(store);
     std::unique_ptr<session_state> recovered;
     sdl_front::journal_keys journal;
-    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered, &journal); end != 0) {
+    std::vector<std::string> notices;
+    if (int end = sdl_front::offer_recovery(win, store, keeper, &recovered, &journal, &notices);
+        end != 0) {
       SDL_Quit();
       return end < 0 ? 0 : end;
     }
+    if (!notices.empty())
+      host.controls().show_notice(std::make_unique<sdl_front::notice>(notices, true), 8000);
     host.set_keeper(&keeper);
     if (recorder) {
       // A replay starts from a fresh editor, not from recovered work.

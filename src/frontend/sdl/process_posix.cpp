@@ -26,6 +26,15 @@ void catch_end_signals() {
 
 void use_parent_console() {}  // standard output is the terminal's already
 
+const char* host_help() {
+  return "SIGINT, SIGTERM and SIGHUP quit without asking (status 128 + the signal), and so\n"
+         "does the display going away (status 129); a save in progress is finished first,\n"
+         "and unsaved work is kept for the next start (in $XDG_STATE_HOME/qzx).\n"
+         "The interface files are read from the directory stored in qzx (see qzxini(1)).\n";
+}
+
+void tell_failure(const std::string& why) { std::fprintf(stderr, "qzx: %s\n", why.c_str()); }
+
 double ms_since_process_start() {
   // The process's start time, from /proc, in clock ticks since boot.
   static double start_ms = [] {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/process.h"
@@ -33,16 +34,39 @@ bool valid(DWORD which) {
   return h != nullptr && h != INVALID_HANDLE_VALUE;
 }
 
+bool g_console = false;  // standard error reaches someone (a console, a pipe, a file)
+
 }  // namespace
 
 void catch_end_signals() { SetConsoleCtrlHandler(note_console_event, TRUE); }
 
 void use_parent_console() {
   // Handles given by the starter (a redirection, a pipe) are kept as they are.
+  g_console = valid(STD_ERROR_HANDLE);
   if (valid(STD_OUTPUT_HANDLE) && valid(STD_ERROR_HANDLE)) return;
   if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  g_console = true;
   if (!valid(STD_OUTPUT_HANDLE)) std::freopen("CONOUT$", "w", stdout);
   if (!valid(STD_ERROR_HANDLE)) std::freopen("CONOUT$", "w", stderr);
+}
+
+const char* host_help() {
+  return "Ctrl+C and Ctrl+Break in the console it was started from quit without asking\n"
+         "(status 130), and so does closing that console (status 143); a save in progress\n"
+         "is finished first, and unsaved work is kept for the next start (in\n"
+         "%LOCALAPPDATA%\\QZX). The interface files are read from the directory stored in\n"
+         "qzx.exe (see qzxini.exe --help), or beside qzx.exe when that one lacks them.\n";
+}
+
+void tell_failure(const std::string& why) {
+  std::fprintf(stderr, "qzx: %s\n", why.c_str());
+  std::fflush(stderr);
+  if (g_console) return;
+  std::string text = "QZX cannot start:\n\n" + why;
+  int n = MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, nullptr, 0);
+  std::wstring w(size_t(n > 0 ? n : 1), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.c_str(), -1, w.data(), n);
+  MessageBoxW(nullptr, w.c_str(), L"QZX", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 double ms_since_process_start() {

@@ -102,7 +102,7 @@ bool recover_question::key(overlay_key k) {
   return true;
 }
 
-notice::notice(const std::vector<std::string>& lines) {
+notice::notice(const std::vector<std::string>& lines, bool passive) : passive_(passive) {
   // Words wrapped to the panel's 36 columns.
   for (const std::string& line : lines) {
     std::string row;
@@ -130,11 +130,11 @@ notice::notice(const std::vector<std::string>& lines) {
 }
 
 void notice::draw(text_layer& layer) const {
-  int first = 10 - int(rows_.size() + 2) / 2;
-  draw_panel(layer, panel_x0, panel_top(first), panel_x1,
-             panel_bottom(first + int(rows_.size()) + 1));
+  int rows = int(rows_.size()) + (passive_ ? 0 : 2);  // with a blank row and the hint
+  int first = 10 - rows / 2;
+  draw_panel(layer, panel_x0, panel_top(first), panel_x1, panel_bottom(first + rows - 1));
   for (size_t i = 0; i < rows_.size(); i++) layer.text(2, first + int(i), rows_[i], text_colour);
-  layer.text(2, first + int(rows_.size()) + 1, "ANY KEY GOES ON", text_colour);
+  if (!passive_) layer.text(2, first + rows - 1, "ANY KEY GOES ON", text_colour);
 }
 
 prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms) {
@@ -181,7 +181,8 @@ prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int tim
 }
 
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
-                   std::unique_ptr<session_state>* out, journal_keys* journal) {
+                   std::unique_ptr<session_state>* out, journal_keys* journal,
+                   std::vector<std::string>* notices) {
   auto ended = [](prompt_end e) {
     if (e == prompt_end::closed) return -1;
     if (e == prompt_end::signalled) return pending_forced_end().status;
@@ -191,7 +192,9 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
   if (!store.usable()) lines.push_back("no recovery copies will be kept: " + store.problem());
   std::vector<recovery::orphan> found = store.orphans(&lines);
   // One copy is read whole at a time: the newest that can be used, its
-  // refusals joining the notice before its question.
+  // refusals joining the notice before its question. With no question to
+  // follow, the notice holds nothing up: the window shows it over the editor
+  // as it starts (*notices).
   auto state = std::make_unique<session_state>();
   size_t next = 0;
   auto claim_next = [&]() -> recovery::orphan* {
@@ -210,14 +213,17 @@ int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
     return nullptr;
   };
   for (recovery::orphan* o = claim_next();; o = claim_next()) {
+    for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
+    if (!o) {
+      *notices = lines;
+      return 0;
+    }
     if (!lines.empty()) {
-      for (const std::string& line : lines) std::fprintf(stderr, "qzx: %s\n", line.c_str());
       std::vector<uint32_t> black(320 * 200, 0);
       notice n(lines);
       lines.clear();
       if (int e = ended(show_prompt(win, black.data(), n, 8000))) return e;
     }
-    if (!o) return 0;
     std::vector<uint32_t> picture = recovery::screen_picture(*state);
     recover_question q(local_time(o->heading.taken), int(found.size() - next));
     if (int e = ended(show_prompt(win, picture.data(), q))) return e;

@@ -39,15 +39,17 @@ class recover_question : public overlay {
   answer result_ = open;
 };
 
-// Lines of text in a box; any key closes it.
+// Lines of text in a box; any key closes it (`passive`: it is shown while
+// the editor runs and says nothing of keys).
 class notice : public overlay {
  public:
-  explicit notice(const std::vector<std::string>& lines);
+  explicit notice(const std::vector<std::string>& lines, bool passive = false);
   void draw(text_layer& layer) const override;
   bool key(overlay_key) override { return false; }
 
  private:
   std::vector<std::string> rows_;
+  bool passive_;
 };
 
 enum class prompt_end { answered, closed, signalled, timed_out };
@@ -57,15 +59,18 @@ enum class prompt_end { answered, closed, signalled, timed_out };
 prompt_end show_prompt(window& win, const uint32_t* picture, overlay& o, int timeout_ms = -1);
 
 // The start's part of recovery: one warning when no copies can be kept, a
-// line for each refused copy (on stderr and in the window), then one question
-// about the newest earlier run's copy: Recover takes it (into *out, and made
-// this run's copy) and keeps the older ones for another start, Esc keeps them
-// all, Discard deletes it and asks about the next. *journal gets the keys
-// the recovered copy's journal holds (a cut or damaged journal's whole
-// lines, and a line in the notice saying what was left out). -1 when the window was closed
-// meanwhile, 128 + a signal's number when one came (the run ends, the copies stay); else 0.
+// line for each refused copy (on stderr and in the window: into *notices, for
+// the window to show while the editor starts, when no question follows), then
+// one question about the newest earlier run's copy: Recover takes it (into
+// *out, and made this run's copy) and keeps the older ones for another start,
+// Esc keeps them all, Discard deletes it and asks about the next. *journal
+// gets the keys the recovered copy's journal holds (a cut or damaged
+// journal's whole lines, and a line in the notice saying what was left out).
+// -1 when the window was closed meanwhile, 128 + a signal's number when one
+// came (the run ends, the copies stay); else 0.
 int offer_recovery(window& win, recovery::store& store, recovery_keeper& keeper,
-                   std::unique_ptr<session_state>* out, journal_keys* journal);
+                   std::unique_ptr<session_state>* out, journal_keys* journal,
+                   std::vector<std::string>* notices);
 
 // After session_begin of a recovered run: the journal's key events are given
 // at the virtual times they came at (after the resumed editor rests) and run

@@ -166,11 +166,13 @@ bool page_host::deliver_keys() {
     keys_.pop_front();
     if (!held_.change(c.key.code, c.key.extended, c.down)) continue;
     if (keeper_) keeper_->key_seen();
-    pc::key_event(c.key.code, c.key.extended, c.down);  // a browser repeat is a repeated make code
+    // Taken at the next operation, so that a recording names the moment
+    // (a browser repeat is a repeated make code).
+    pc::key_event_soon(c.key.code, c.key.extended, c.down);
   }
   if (blurred_) {
     blurred_ = false;
-    held_.release_all([](uint8_t code, bool ext) { pc::key_event(code, ext, false); });
+    held_.release_all([](uint8_t code, bool ext) { pc::key_event_soon(code, ext, false); });
   }
   return any;
 }

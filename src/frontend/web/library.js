@@ -57,6 +57,15 @@ mergeInto(LibraryManager.library, {
     HEAPF64[totalBytes >> 3] = space.total;
     return 1;
   },
+  qzx_page_shared: function (bytes, n) {
+    Module.qzxPage.shared(HEAPU8.slice(bytes, bytes + n));
+  },
+  qzx_page_recording: function () {
+    return Module.qzxPage.recording() ? 1 : 0;
+  },
+  qzx_page_note: function (text) {
+    if (Module.qzxNote) Module.qzxNote(UTF8ToString(text));
+  },
   qzx_page_wake: function () {
     if (Module.qzxWake) Module.qzxWake();
   },

@@ -8,9 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "formats/formats.h"
+#include "frontend/record/recorder.h"
 #include "frontend/web/host.h"
 #include "frontend/web/page.h"
 #include "frontend/web/recovery.h"
@@ -23,6 +25,9 @@ namespace {
 constexpr char canvas[] = "#screen";
 constexpr char work_dir[] = "/qzx";          // the page mounts and persists it
 constexpr char fonts_dos[] = "C:\\FONTS\\";  // the interface files, built in at /fonts
+// The tab's recording (?record), outside drive C:'s working directory: the
+// page downloads it.
+constexpr char recording_path[] = "/qzx-recording.txt";
 
 EM_BOOL on_key(int type, const EmscriptenKeyboardEvent* e, void* host) {
   // Handled keys are the PC's: the page's default action (scroll, focus
@@ -41,32 +46,53 @@ void listen(web_front::page_host* host) {
   emscripten_set_blur_callback(canvas, host, true, host ? on_blur : nullptr);
 }
 
+web_front::page_keeper* g_keeper = nullptr;  // of the running editor
+
 int run_editor(web_front::page_host& host) {
   // The work of a tab that was closed without saving, first.
   web_front::page_keeper keeper;
   std::unique_ptr<session_state> recovered = web_front::offer_recovery(keeper);
   host.set_keeper(&keeper);
+  g_keeper = &keeper;
+  std::optional<record::session_recorder> recorder;
+  if (qzx_page_recording()) {
+    recorder.emplace(recording_path);
+    if (!recorder->ok()) {
+      std::fprintf(stderr, "qzx: cannot record: %s\n", recorder->error().c_str());
+      recorder.reset();
+    } else {
+      // A replay starts from a fresh editor, not from recovered work.
+      if (recovered)
+        qzx_page_note(
+            "The recording starts from recovered work: qzx-replay cannot run it again exactly.");
+      recorder->attach(host);
+    }
+  }
   session s;
   s.machine.mode = pc::pacing::real_time;
   s.machine.typematic = false;  // the browser's key repeat arrives as repeated make codes
   s.font_dir = fonts_dos;
-  s.host = &host;
+  s.host = recorder ? static_cast<pc::host_hooks*>(&*recorder) : &host;
   if (int begun = session_begin(s); begun != session_ready) {
     // Nothing runs without its interface files and its host; recovered work
     // stays kept.
     std::fprintf(stderr, "qzx: font directory %s %s\n", fonts_dos, session_why(begun));
     host.set_keeper(nullptr);
+    g_keeper = nullptr;
     return 1;
   }
   if (::chdir(work_dir) != 0) std::perror(work_dir);
+  if (recorder) recorder->begin(s.machine, "browser tab");
   int status = recovered ? session_resume(*recovered) : session_run();
   if (status == 0 || !session_unsaved()) keeper.clean_end();
+  if (recorder) recorder->finish(status);
   host.set_keeper(nullptr);
+  g_keeper = nullptr;
   return status;
 }
 
-// The sheet as the editor would save it (a .qzx file): its pixels and the
-// palette it is shown with, for the page's share link.
+// The sheet as it is (a .qzx file), for the page's share link once the
+// editor has ended.
 std::vector<uint8_t> g_shared;
 
 }  // namespace
@@ -81,6 +107,14 @@ EMSCRIPTEN_KEEPALIVE int qzx_share_sheet() {
   return int(g_shared.size());
 }
 EMSCRIPTEN_KEEPALIVE const uint8_t* qzx_shared_bytes() { return g_shared.data(); }
+// While the editor runs the sheet is shared as a save writes it, from its
+// next rest (qzx_page_shared); 0 when it does not run.
+EMSCRIPTEN_KEEPALIVE int qzx_share_request() {
+  if (!g_keeper) return 0;
+  g_keeper->want_share();
+  qzx_page_wake();
+  return 1;
+}
 // For the page's question before it is closed.
 EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return session_unsaved(); }
 // The PC's clock in ms, for measurements.

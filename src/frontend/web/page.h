@@ -26,6 +26,12 @@ void qzx_page_wake();
 int qzx_page_store(int what, const char* path, const char* to);
 // The browser's storage estimate in bytes; 0 when there is none.
 int qzx_page_space(double* free_bytes, double* total_bytes);
+// The sheet the page asked to share (qzx_share_request), as a .qzx file.
+void qzx_page_shared(const uint8_t* bytes, int n);
+// The tab records its sessions (?record in the address).
+int qzx_page_recording();
+// A line for the page's note.
+void qzx_page_note(const char* text);
 // Returns when the page asks for the editor to start again.
 void qzx_page_wait_restart();
 }

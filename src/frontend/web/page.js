@@ -120,9 +120,13 @@ var Module = (function () {
     }
   });
 
+  // ?record in the address: the session is recorded from its start.
+  var recording = /(^|&)record(=[^&]*)?(&|$)/.test(location.search.slice(1));
+
   return {
     canvas: canvas,
     qzxPage: {
+      recording: function () { return recording; },
       present: present,
       framePending: function () {
         if (pending) deferred = true;
@@ -131,6 +135,7 @@ var Module = (function () {
       speaker: speaker,
       started: started,
       ended: end,
+      shared: function (bytes) { if (Module.qzxShared) Module.qzxShared(bytes); },
       onRestart: function (f) { restart = f; },
     },
     qzxRunning: function () { return running; },
@@ -182,11 +187,18 @@ var Module = (function () {
     setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
   }
 
+  var refusalShown = false;
   function refresh(event) {
     var files = Module.qzxFiles;
     if (event && event.refused && event.refused.length) {
       note.textContent = 'C:\\QZX\\' + event.refused.join(', ') + ' could not be stored: ' +
-        files.unstored(event.refused[0]) + '. It is only in this tab: download it to keep it.';
+        files.unstored(event.refused[0]) + '. It is only in this tab: download it to keep it ' +
+        '(it is tried again now and then).';
+      refusalShown = true;
+    } else if (refusalShown && event && event.stored && event.stored.length &&
+               !files.list().some(function (f) { return files.unstored(f.name); })) {
+      note.textContent = 'C:\\QZX\\' + event.stored.join(', ') + ' is stored in the browser now.';
+      refusalShown = false;
     }
     list.textContent = '';
     files.list().forEach(function (f) {
@@ -214,6 +226,11 @@ var Module = (function () {
     return name === '' || name === '.' || name === '..' ? null : name;
   }
 
+  // DOS (and Windows) take these names for devices, with any extension.
+  Module.qzxDeviceName = function (name) {
+    return /^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])(\.|$)/i.test(name);
+  };
+
   // Puts `bytes` into C:\QZX as `name`, asking before it replaces a file
   // (DOS names match in any case: a name that differs only in case is the
   // same file). done(name put in, or null).
@@ -239,6 +256,11 @@ var Module = (function () {
     Array.prototype.forEach.call(fileList, function (file) {
       var name = safeName(file.name);
       if (!name || !wanted.test(name)) { skipped.push(file.name); return; }
+      if (Module.qzxDeviceName(name)) {
+        note.textContent = name + ' cannot go into C:\\QZX: DOS keeps ' +
+          name.replace(/\..*$/, '').toUpperCase() + ' for a device. Rename the file first.';
+        return;
+      }
       if (file.size > maxSize) {
         note.textContent = name + ' is too large (more than 8 MB) for a picture of QZX.';
         return;
@@ -335,9 +357,7 @@ var Module = (function () {
     });
   }
 
-  function share() {
-    var size = Module._qzx_share_sheet();
-    var bytes = HEAPU8.slice(Module._qzx_shared_bytes(), Module._qzx_shared_bytes() + size);
+  function shareBytes(bytes) {
     linkOf(bytes).then(function (r) {
       if (r.tooLarge) {
         field.hidden = true;
@@ -354,18 +374,43 @@ var Module = (function () {
         }, function () {});
       }
     }, function () { Module.qzxNote('This browser cannot make a link of the sheet.'); });
+  }
+
+  // The sheet as a save writes it: while the editor runs it comes from the
+  // editor's next rest (without the sheet editor's cursor and marks), which
+  // an open dialog puts off until it closes.
+  var waiting = null;
+  Module.qzxShared = function (bytes) {
+    clearTimeout(waiting);
+    waiting = null;
+    shareBytes(bytes);
+  };
+  function share() {
+    if (Module._qzx_share_request()) {
+      clearTimeout(waiting);
+      waiting = setTimeout(function () {
+        Module.qzxNote('The link is made once the open dialog or animation is closed.');
+      }, 700);
+    } else {
+      var size = Module._qzx_share_sheet();
+      shareBytes(HEAPU8.slice(Module._qzx_shared_bytes(), Module._qzx_shared_bytes() + size));
+    }
     Module.canvas.focus();
   }
 
-  // A DOS name of up to 8 letters, digits or underscores, with .QZX.
-  function askName(done) {
-    var name = window.prompt('A sheet was shared with you. Put it into C:\\QZX as ' +
-                             '(up to 8 letters or digits, without .QZX):', 'SHARED');
+  // A DOS name of up to 8 letters, digits or underscores, with .QZX; asked
+  // again with the reason when it is none.
+  function askName(done, why) {
+    var name = window.prompt((why ? why + '\n\n' : '') + 'A sheet was shared with you. Put it ' +
+                             'into C:\\QZX as (up to 8 letters or digits, without .QZX):', 'SHARED');
     if (name === null) return done(null);
     name = name.trim().replace(/\.qzx$/i, '');
     if (!/^[A-Za-z0-9_]{1,8}$/.test(name)) {
-      Module.qzxNote('"' + name + '" is no name for C:\\QZX: up to 8 letters or digits.');
-      return askName(done);
+      return askName(done, '"' + name + '" is no name for C:\\QZX: up to 8 letters or digits.');
+    }
+    if (Module.qzxDeviceName(name)) {
+      return askName(done, '"' + name + '" is no name for C:\\QZX: DOS keeps ' +
+                     name.toUpperCase() + ' for a device.');
     }
     done(name.toUpperCase() + '.QZX');
   }
@@ -412,6 +457,40 @@ var Module = (function () {
   };
 })();
 
+// Recording: with ?record in the address the session is written down, as
+// `qzx --record` writes a window's, for qzx-replay; the control downloads it
+// (as far as it goes while the editor runs). Without it, the control loads
+// the page again with ?record, so that the recording starts with a fresh
+// editor (the page asks first when work is unsaved).
+(function () {
+  var button = document.getElementById('record');
+  var path = '/qzx-recording.txt';
+  var on = Module.qzxPage.recording();
+  button.textContent = on ? 'Download recording' : 'Record';
+  button.addEventListener('click', function () {
+    if (!on) {
+      location.href = location.pathname + '?record';
+      return;
+    }
+    if (!FS.analyzePath(path).exists) {
+      Module.qzxNote('Nothing is recorded yet.');
+      Module.canvas.focus();
+      return;
+    }
+    var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'text/plain' }));
+    var a = document.createElement('a');
+    a.href = url;
+    a.download = 'qzx-recording.txt';
+    document.body.appendChild(a);
+    a.click();
+    a.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 10000);
+    Module.qzxNote('The recording so far is downloaded: run it with qzx-replay in a directory ' +
+                   'that holds the files of C:\\QZX as they were when the session began.');
+    Module.canvas.focus();
+  });
+})();
+
 // F12: the keys of every mode over the canvas, a page at a time (Left,
 // Right, PgUp and PgDn turn the pages; any other key closes it). A device
 // that is touched but has no keyboard is told that the editor needs one.
@@ -450,7 +529,8 @@ var Module = (function () {
       ['Load: Tab', 'back to the format choice'], ['Load: Esc', 'cancel']]],
     ['The page', [['F12', 'this help'], ['Open, drop', 'put .qzx and .pcx files into C:\\QZX'],
       ['A file\'s name', 'download it'], ['Share', 'a link that holds the sheet'],
-      ['Closing the tab', 'asks first when work is unsaved']]],
+      ['Record', 'record the session (?record) and download it'],
+      ['Closing the tab', 'asks first when work is unsaved or not stored']]],
   ];
   var canvas = Module.canvas;
   var help = document.getElementById('help');

@@ -8,7 +8,9 @@ var qzxWorkDir = '/qzx';
 
 // One object store of an IndexedDB database, records keyed by their `name`,
 // with plain callbacks (error first). Every request gives up after a while:
-// a browser that never answers is a refusal, not a hang.
+// a browser that never answers is a refusal, not a hang. A connection the
+// browser closes (it does after a write it could not make, a full disk) is
+// opened again for the next request.
 Module.qzxStore = function (database, storeName) {
   var db = null;
   var patience = 10000;  // ms
@@ -25,70 +27,83 @@ Module.qzxStore = function (database, storeName) {
     return finish;
   }
 
-  function transaction(mode, done) {
+  function connect(done) {
+    var request;
     try {
-      return db.transaction(storeName, mode);
+      request = indexedDB.open(database, 1);
     } catch (e) {
-      done(e);
-      return null;
+      return done(e);
     }
+    request.onupgradeneeded = function () {
+      request.result.createObjectStore(storeName, { keyPath: 'name' });
+    };
+    request.onsuccess = function () {
+      var opened = request.result;
+      db = opened;
+      // Another tab's newer page deletes or upgrades the database: let it.
+      opened.onversionchange = function () {
+        opened.close();
+        if (db === opened) db = null;
+      };
+      opened.onclose = function () { if (db === opened) db = null; };
+      done(null);
+    };
+    request.onerror = function () { done(request.error || new Error('IndexedDB refused')); };
+    request.onblocked = function () { done(new Error('IndexedDB is blocked by another tab')); };
+  }
+
+  // A transaction on an open connection: body(t, done) makes its requests.
+  // A connection that is gone or closing is opened again, once.
+  function run(mode, body, done) {
+    done = once(done);
+    function attempt(again) {
+      if (!db) {
+        if (!again) return done(new Error('IndexedDB is closed'));
+        return connect(function (err) { return err ? done(err) : attempt(false); });
+      }
+      var t;
+      try {
+        t = db.transaction(storeName, mode);
+      } catch (e) {
+        if (again && e && e.name === 'InvalidStateError') {
+          db = null;
+          return attempt(true);
+        }
+        return done(e);
+      }
+      t.onabort = t.onerror = function () { done(t.error || new Error('IndexedDB refused')); };
+      body(t, done);
+    }
+    attempt(true);
   }
 
   return {
-    open: function (done) {
-      done = once(done);
-      var request;
-      try {
-        request = indexedDB.open(database, 1);
-      } catch (e) {
-        return done(e);
-      }
-      request.onupgradeneeded = function () {
-        request.result.createObjectStore(storeName, { keyPath: 'name' });
-      };
-      request.onsuccess = function () {
-        db = request.result;
-        // Another tab's newer page deletes or upgrades the database: let it.
-        db.onversionchange = function () { db.close(); db = null; };
-        done(null);
-      };
-      request.onerror = function () { done(request.error || new Error('IndexedDB refused')); };
-      request.onblocked = function () { done(new Error('IndexedDB is blocked by another tab')); };
-    },
+    open: function (done) { connect(once(done)); },
     all: function (done) {
-      done = once(done);
-      if (!db) return done(new Error('IndexedDB is closed'));
-      var t = transaction('readonly', done);
-      if (!t) return;
-      var request = t.objectStore(storeName).getAll();
-      request.onsuccess = function () { done(null, request.result); };
-      t.onabort = t.onerror = function () { done(t.error || new Error('IndexedDB refused')); };
+      run('readonly', function (t, done) {
+        var request = t.objectStore(storeName).getAll();
+        request.onsuccess = function () { done(null, request.result); };
+      }, done);
     },
     get: function (name, done) {
-      done = once(done);
-      if (!db) return done(new Error('IndexedDB is closed'));
-      var t = transaction('readonly', done);
-      if (!t) return;
-      var request = t.objectStore(storeName).get(name);
-      request.onsuccess = function () { done(null, request.result); };
-      t.onabort = t.onerror = function () { done(t.error || new Error('IndexedDB refused')); };
+      run('readonly', function (t, done) {
+        var request = t.objectStore(storeName).get(name);
+        request.onsuccess = function () { done(null, request.result); };
+      }, done);
     },
     // Puts `records` and deletes the records of `names`, all or none.
     change: function (records, names, done) {
-      done = once(done);
-      if (!db) return done(new Error('IndexedDB is closed'));
-      var t = transaction('readwrite', done);
-      if (!t) return;
-      try {
-        var s = t.objectStore(storeName);
-        records.forEach(function (r) { s.put(r); });
-        names.forEach(function (n) { s.delete(n); });
-      } catch (e) {
-        try { t.abort(); } catch (ignored) {}
-        return done(e);
-      }
-      t.oncomplete = function () { done(null); };
-      t.onabort = t.onerror = function () { done(t.error || new Error('IndexedDB refused')); };
+      run('readwrite', function (t, done) {
+        try {
+          var s = t.objectStore(storeName);
+          records.forEach(function (r) { s.put(r); });
+          names.forEach(function (n) { s.delete(n); });
+        } catch (e) {
+          try { t.abort(); } catch (ignored) {}
+          return done(e);
+        }
+        t.oncomplete = function () { done(null); };
+      }, done);
     },
   };
 };
@@ -104,6 +119,21 @@ Module.qzxFiles = (function () {
   var channel = null;
   var listeners = [];
   var tab = Math.floor(Math.random() * 4096), lastStamp = 0;
+
+  // Files the browser refused are tried again, sooner after a success and
+  // less often while it keeps refusing: once there is room they are stored.
+  var retryTimer = null, retryDelay = 1000;
+  function retryLater() {
+    if (retryTimer !== null || !Object.keys(unstored).length) return;
+    retryTimer = setTimeout(function () {
+      retryTimer = null;
+      var names = Object.keys(unstored).filter(function (n) {
+        return !(n in deferred) && localExists(n);
+      });
+      Object.keys(unstored).forEach(function (n) { if (!localExists(n)) delete unstored[n]; });
+      if (names.length) write(names, [], function () {});
+    }, retryDelay);
+  }
 
   function changed(event) {
     listeners.forEach(function (f) { f(event || {}); });
@@ -156,13 +186,16 @@ Module.qzxFiles = (function () {
       if (err) {
         puts.forEach(function (n) { unstored[n] = describe(err); });
         console.warn('qzx: the files could not be stored', err);
+        retryDelay = Math.min(retryDelay * 2, 60000);
       } else {
+        retryDelay = 1000;
         records.forEach(function (r) { stamps[r.name] = r.stamp; delete unstored[r.name]; });
         deletes.forEach(function (n) { delete stamps[n]; delete unstored[n]; });
         if (channel) puts.concat(deletes).forEach(function (n) { channel.postMessage(n); });
       }
       estimate();
-      changed({ refused: err ? puts : [], error: err });
+      changed({ refused: err ? puts : [], error: err, stored: err ? [] : puts });
+      retryLater();
       done(!err);
     });
   }
@@ -334,7 +367,9 @@ Module.qzxFiles = (function () {
     commit: commit,
     persistent: function () { return store !== null; },
     // A change is not stored yet: closing the tab now would lose it.
-    storing: function () { return busy > 0 || Object.keys(deferred).length > 0; },
+    storing: function () {
+      return busy > 0 || Object.keys(deferred).length > 0 || Object.keys(unstored).length > 0;
+    },
     // Why the browser refused the tab's version of `name`, or undefined.
     unstored: function (name) { return unstored[name]; },
     space: function () { return space; },

@@ -6,11 +6,22 @@
 #include <string>
 #include <vector>
 
+#include "formats/formats.h"
 #include "frontend/recovery/copy_file.h"
 #include "frontend/web/page.h"
+#include "graphics/graphics.h"
 #include "shell/session.h"
 
 namespace web_front {
+
+std::vector<uint8_t> sheet_file(const session_state& s) {
+  formats::Picture sheet = formats::blank(formats::sheet_width, formats::sheet_height);
+  for (int y = 0; y < sheet.height; y++)
+    for (int x = 0; x < sheet.width; x++)
+      sheet.at(x, y) = s.display[uint32_t(sheet_page) * 0x4000 + 80u * y + unsigned(x) / 4][x & 3];
+  for (int i = 0; i < 768; i++) sheet.palette[size_t(i)] = s.dac[i];
+  return formats::write_page_file(sheet);
+}
 
 page_keeper::page_keeper()
     : capture_(std::make_unique<session_state>()), kept_(std::make_unique<session_state>()) {}
@@ -25,12 +36,29 @@ void page_keeper::store(const session_state& s) {
 void page_keeper::idle() {
   if (requested_ && session_copy_taken()) {
     requested_ = false;
+    if (share_pending_) {
+      share_pending_ = false;
+      std::vector<uint8_t> file = sheet_file(*capture_);
+      qzx_page_shared(file.data(), int(file.size()));
+    }
     bool same = kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0;
-    policy_.copy_came(same);
-    if (!same) {
+    if (!session_unsaved()) {
+      if (policy_.asking()) policy_.copy_dropped();  // taken for the share only
+    } else {
+      policy_.copy_came(same);
+    }
+    if (session_unsaved() && !same) {
       std::swap(capture_, kept_);
       kept_valid_ = true;
       store(*kept_);
+    }
+  }
+  if (share_wanted_) {
+    share_wanted_ = false;
+    share_pending_ = true;
+    if (!requested_) {
+      session_want_copy_soon(capture_.get());
+      requested_ = true;
     }
   }
   if (session_unsaved()) seen_unsaved_ = true;
@@ -52,7 +80,7 @@ void page_keeper::quiet() {
 
 void page_keeper::request(bool quiet) {
   if (!policy_.should_ask(quiet)) return;
-  session_want_copy(capture_.get());
+  session_want_copy_soon(capture_.get());
   requested_ = true;
 }
 

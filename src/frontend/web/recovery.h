@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "frontend/recovery/policy.h"
 #include "shell/session.h"
@@ -39,14 +40,22 @@ class page_keeper {
   void key_seen() { policy_.key_seen(); }
   void adopt(const session_state& s);
   void clean_end();
+  // The page's share asks for the sheet as a save would write it: taken at
+  // the editor's next rest (the sheet editor's cursor and marks off), then
+  // handed to the page (qzx_page_shared).
+  void want_share() { share_wanted_ = true; }
 
  private:
   void store(const session_state& s);
   void request(bool quiet);
   std::unique_ptr<session_state> capture_, kept_;
   bool kept_valid_ = false, requested_ = false, seen_unsaved_ = false;
+  bool share_wanted_ = false, share_pending_ = false;
   recovery::copy_policy policy_;
 };
+
+// The sheet of a copy as the editor saves it: a page image file.
+std::vector<uint8_t> sheet_file(const session_state& s);
 
 // The question for each stored copy of a closed tab, newest first: the
 // recovered state, or null.

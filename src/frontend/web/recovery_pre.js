@@ -16,7 +16,18 @@ Module.qzxRecovery = (function () {
       return done();
     }
     req.onupgradeneeded = function () { req.result.createObjectStore('copies'); };
-    req.onsuccess = function () { db = req.result; done(); };
+    req.onsuccess = function () {
+      var opened = req.result;
+      db = opened;
+      // Closed by the browser (after a write it could not make): opened
+      // again for the next copy.
+      opened.onclose = function () { if (db === opened) db = null; };
+      opened.onversionchange = function () {
+        opened.close();
+        if (db === opened) db = null;
+      };
+      done();
+    };
     req.onerror = function () {
       console.warn('qzx: no recovery copies will be kept (IndexedDB unavailable)');
       done();
@@ -51,16 +62,36 @@ Module.qzxRecovery = (function () {
     });
   }
 
-  function store(method, key, value) {
-    if (!db) return;
-    try {
-      var t = db.transaction('copies', 'readwrite');
-      if (method === 'put') t.objectStore('copies').put(value, key);
-      else t.objectStore('copies').delete(key);
-      t.onerror = function () { console.warn('qzx: the recovery copy could not be stored'); };
-    } catch (e) {
-      console.warn('qzx: the recovery copy could not be stored', e);
-    }
+  // Runs f on an open connection, opening one again when it is gone; the
+  // changes wait in their order meanwhile.
+  var waiting = null;
+  function withDb(f) {
+    if (db) return f();
+    if (!window.indexedDB) return;
+    if (waiting) return waiting.push(f);
+    waiting = [f];
+    open(function () {
+      var w = waiting;
+      waiting = null;
+      if (db) w.forEach(function (g) { g(); });
+    });
+  }
+
+  function store(method, key, value, retried) {
+    withDb(function () {
+      try {
+        var t = db.transaction('copies', 'readwrite');
+        if (method === 'put') t.objectStore('copies').put(value, key);
+        else t.objectStore('copies').delete(key);
+        t.onerror = function () { console.warn('qzx: the recovery copy could not be stored'); };
+      } catch (e) {
+        if (e && e.name === 'InvalidStateError' && !retried) {  // the connection is closing
+          db = null;
+          return store(method, key, value, true);
+        }
+        console.warn('qzx: the recovery copy could not be stored', e);
+      }
+    });
   }
 
   return {

@@ -7,7 +7,12 @@
                                               directory stored in qzx.exe
   check.py drives WINDOWS_DIR NATIVE_BUILD    the DOS disk on Windows: drive letters,
                                               current directories, aliases, binary files
-  check.py options WINDOWS_DIR NATIVE_BUILD   --help and --version of the four programs
+  check.py options WINDOWS_DIR NATIVE_BUILD   --help and --version of the four programs,
+                                              their icon, version information and manifest
+  check.py names WINDOWS_DIR NATIVE_BUILD     names of any letters: the programs in a folder
+                                              with blanks and letters outside ASCII,
+                                              qzx-replay.exe's script and shots there,
+                                              qzx-convert.exe's batches and *.pcx
 
 Paths are given to the Windows programs as Windows paths (drive letter,
 backslashes), as a person on Windows types them."""
@@ -105,25 +110,39 @@ def check_qzxini(win, native, top):
     status, out, _ = wine("qzxini.exe", cwd=top)
     if status != 0 or "Now Directory > C:\\LANG\\TC\\NG\\QZX31\\" not in out:
         fail(f"qzxini.exe shows: status {status}: {out!r}")
-    # A directory with a drive letter, backslashes and a long name with a blank.
-    fonts = os.path.join(top, "Interface Files")
+    # A directory with a drive letter, backslashes and a long name with a blank
+    # and a letter outside ASCII, typed in other letters' case: stored as the
+    # editor's DOS disk names it, once it holds the interface files.
+    fonts = os.path.join(top, "Interface Filés")
     os.mkdir(fonts)
-    want = windows_path(fonts).upper() + "\\"
-    status, out, _ = wine("qzxini.exe", windows_path(fonts), cwd=top)
+    typed = windows_path(fonts).lower()
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
+    if status != 1 or "Interface Files Not Found" not in out:
+        fail(f"qzxini.exe took a directory without the interface files: status {status}: {out!r}")
+    status, out, _ = wine("qzxini.exe", typed + "\\missing", cwd=top)
+    if status != 1 or "Directory Not Found" not in out:
+        fail(f"qzxini.exe took a missing directory: status {status}: {out!r}")
+    for f in ("QZX31.FNT", "QZX31TIT.FNT"):
+        shutil.copy(os.path.join(win, f), fonts)
+    short = subprocess.run([os.path.join(native, "dos_short_path"), fonts],
+                           capture_output=True, text=True).stdout.strip()
+    want = "Z:" + short[2:] + "\\"
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
     if status != 0 or "Change Complete" not in out:
         fail(f"qzxini.exe sets: status {status}: {out!r}")
     status, out, _ = wine("qzxini.exe", cwd=top)
-    if f"Now Directory > {want}" not in out:
+    if f"Now Directory > {want}" not in out or " " in want:
         fail(f"qzxini.exe shows after setting: {out!r}, wanted {want}")
     before, after = read(os.path.join(win, "qzx.exe")), read(os.path.join(top, "qzx.exe"))
     changed = [i for i in range(len(before)) if before[i] != after[i]]
     if len(before) != len(after) or not changed or changed[-1] - changed[0] >= 128:
         fail("qzxini.exe changed more of qzx.exe than its font directory")
     os.chmod(os.path.join(top, "qzx.exe"), 0o444)
-    status, out, _ = wine("qzxini.exe", "C:\\QZX", cwd=top)
+    status, out, _ = wine("qzxini.exe", typed, cwd=top)
     if status != 1 or "Read Only" not in out:
         fail(f"qzxini.exe on a read-only qzx.exe: status {status}: {out!r}")
-    print("qzxini.exe: shows, sets (drive, backslashes, a long name) and refuses read-only")
+    print(f"qzxini.exe: shows, sets (drive, backslashes, a long name: {want}), refuses a "
+          "directory without the interface files and a read-only qzx.exe")
 
 
 def check_options(win, native, top):
@@ -139,6 +158,14 @@ def check_options(win, native, top):
         status, out, _ = wine(exe, "--help")
         if status != 0 or "usage" not in out.lower():
             fail(f"{name}.exe --help: status {status}: {out[:80]!r}")
+    for name in ("qzx", "qzx-replay", "qzx-convert", "qzxini"):
+        exe = read(os.path.join(win, name + ".exe"))
+        if (b"activeCodePage" not in exe or b"PerMonitorV2" not in exe or
+                "FileDescription".encode("utf-16-le") not in exe or
+                f"{name}.exe".encode("utf-16-le") not in exe):
+            fail(f"{name}.exe has no manifest (UTF-8, DPI awareness) or version information")
+    if b"\x89PNG" not in read(os.path.join(win, "qzx.exe")):
+        fail("qzx.exe has no icon")
     status, _, err = wine(os.path.join(win, "qzx.exe"), "--bogus")
     if status != 2 or "unknown option" not in err:
         fail(f"qzx.exe --bogus: status {status}: {err!r}")
@@ -167,11 +194,49 @@ def check_drives(win, native, top):
     shutil.rmtree(start, ignore_errors=True)
 
 
+def check_names(win, native, top):
+    """The zip unpacked into a folder with blanks and letters outside ASCII:
+    qzx-replay.exe reads its script and writes its shots there, qzx-convert.exe
+    converts files of any name there."""
+    folder = os.path.join(top, "Zoë Жук 3")
+    os.mkdir(folder)
+    for f in ("qzx-replay.exe", "qzx-convert.exe", "QZX31.FNT", "QZX31TIT.FNT"):
+        shutil.copy(os.path.join(win, f), folder)
+    script = os.path.join(folder, "script Zoë.txt")
+    with open(script, "w", encoding="utf-8") as f:
+        f.write("wait 3000\ntap Enter\nwait 500\nshot shot Zoë.png\n")
+    status, _, err = wine(os.path.join(folder, "qzx-replay.exe"), windows_path(script), cwd=folder)
+    if status != 124 or not os.path.exists(os.path.join(folder, "shot Zoë.png")):
+        fail(f"qzx-replay.exe in {folder}: status {status}, files {os.listdir(folder)}: {err}")
+    # Files of any name, as a folder, on the command line and as *.pcx
+    # (expanded as Windows programs do).
+    pixels, palette = sample_sheet()
+    sheet = os.path.join(top, "sheet.qzx")
+    write(sheet, qzx_bytes(pixels, palette))
+    subprocess.run([os.path.join(native, "qzx-convert"), sheet, os.path.join(top, "a.pcx")],
+                   check=True, capture_output=True)
+    names = ["Zoë", "Жук", "日本", "two words"]
+    inputs = os.path.join(folder, "in")
+    os.mkdir(inputs)
+    for n in names:
+        shutil.copy(os.path.join(top, "a.pcx"), os.path.join(inputs, n + ".pcx"))
+    want = sorted(n + ".png" for n in names)
+    exe = os.path.join(folder, "qzx-convert.exe")
+    for how, args in (("a folder", ["in"]), ("*.pcx", ["in\\*.pcx"]),
+                      ("names given", ["in\\" + n + ".pcx" for n in names])):
+        out = os.path.join(folder, "out " + how.replace("*", "star"))
+        os.mkdir(out)
+        status, _, err = wine(exe, "--to", "png", "-d", os.path.basename(out), *args, cwd=folder)
+        if status != 0 or sorted(os.listdir(out)) != want:
+            fail(f"qzx-convert.exe batch of {how}: status {status}, {sorted(os.listdir(out))}: {err}")
+    print(f"names: qzx-replay.exe and qzx-convert.exe in 'Zoë Жук 3', batches of {names}")
+
+
 def main():
     part, win, native = sys.argv[1], os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
     with tempfile.TemporaryDirectory() as top:
         {"convert": check_convert, "qzxini": check_qzxini, "drives": check_drives,
-         "options": check_options}[part](win, native, top)
+         "options": check_options, "names": check_names}[part](win, native, top)
     if FAILURES:
         print(f"{len(FAILURES)} failures")
         return 1

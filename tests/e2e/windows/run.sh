@@ -4,9 +4,12 @@
 # Parts (all by default): replay (the differential scripts, byte-identical to
 # the golden list of the native build), drives (the DOS disk over Windows:
 # drive letters, current directories, aliases, binary files), options
-# (--help, --version of the four programs), convert (round trips equal to the
+# (--help, --version of the four programs, their resources), names (a folder
+# of any letters, files of any names, *.pcx), convert (round trips equal to the
 # native qzx-convert's), qzxini (shows and sets qzx.exe's font directory),
-# window (qzx.exe in a virtual X display, driven by XTest). One wine prefix
+# window (qzx.exe in a virtual X display, driven by XTest), recovery (kill -9,
+# the copy recovered to the native build's picture and file, two at once, a
+# damaged copy refused). One wine prefix
 # under build/ (WINEPREFIX), booted once.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -15,7 +18,7 @@ win="$(cd "$1" && pwd)"
 native="$(cd "$2" && pwd)"
 shift 2
 parts=("$@")
-[ ${#parts[@]} -gt 0 ] || parts=(replay drives options convert qzxini window)
+[ ${#parts[@]} -gt 0 ] || parts=(replay drives options names convert qzxini window recovery)
 
 # Everything under one virtual X display of its own: wine's services, started
 # with the first program, keep the display they found.
@@ -54,10 +57,12 @@ for part in "${parts[@]}"; do
       python3 "$root/tests/differential/run.py" --replay "$win/qzx-replay.exe" --fonts "$win" \
         --shim "$native/tests/libfixed_disk.so" --runner "$wine" \
         --check "$root/tests/differential/golden.txt" || status=$? ;;
-    drives | options | convert | qzxini)
+    drives | options | names | convert | qzxini)
       python3 "$here/check.py" "$part" "$win" "$native" || status=$? ;;
     window)
       bash "$here/window.sh" "$win" || status=$? ;;
+    recovery)
+      bash "$here/recovery.sh" "$win" "$native" || status=$? ;;
     *) echo "run.sh: unknown part $part"; exit 2 ;;
   esac
   if [ "${status:-0}" -ne 0 ]; then

@@ -2,8 +2,8 @@
 # qzx.exe under wine in the virtual X display of DISPLAY (tests/support/xvfb.sh),
 # driven through XTest (xdotool):
 #   window.sh WINDOWS_DIR
-# Its interface files are found through the font directory qzxini.exe set
-# (none lie beside this copy). The window appears and leaves the title for
+# Its interface files are found through the font directory qzxini.exe set,
+# a folder with blanks and a letter outside ASCII (none lie beside this copy). The window appears and leaves the title for
 # the main screen on Enter; a plot there makes closing ask (the editor still
 # runs); Esc goes back; the sheet editor's save writes the typed name into
 # the directory the program was started in; closing then ends it at once
@@ -14,10 +14,11 @@ here="$(cd "$(dirname "$0")" && pwd)"
 wine="${WINE:-wine64}"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-mkdir "$work/start" "$work/fonts"
+fonts="$work/My Fonts ë"
+mkdir "$work/start" "$fonts"
 cp "$win/qzx.exe" "$win/qzxini.exe" "$work/"
-cp "$win/QZX31.FNT" "$win/QZX31TIT.FNT" "$work/fonts/"
-(cd "$work" && "$wine" qzxini.exe "Z:${work//\//\\}\\fonts" >/dev/null) ||
+cp "$win/QZX31.FNT" "$win/QZX31TIT.FNT" "$fonts/"
+(cd "$work" && "$wine" qzxini.exe "Z:${fonts//\//\\}" >/dev/null) ||
   { echo "qzxini.exe could not set the font directory"; exit 1; }
 
 (cd "$work/start" && exec "$wine" ../qzx.exe) &

@@ -37,6 +37,8 @@ def key_spec(name):
         return KEYS[name]
     if len(name) == 1 and name.isalpha():
         return ("Key" + name.upper(), name.lower(), ord(name.upper()))
+    if len(name) == 1 and name.isdigit():
+        return ("Digit" + name, name, ord(name))
     raise ValueError(name)
 
 

@@ -19,6 +19,11 @@ if(TARGET web)
   add_test(NAME web_page
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_page.py "${QZX_WEB_DIR}")
   set_tests_properties(web_page PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 300)
+  # A tab's recording (?record) replayed by qzx-replay to the same files and picture.
+  add_test(NAME web_record
+           COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/run.sh" web_record.py "${QZX_WEB_DIR}"
+                   "${CMAKE_BINARY_DIR}/qzx-replay")
+  set_tests_properties(web_record PROPERTIES RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)
   # A tab closed with unsaved work: offered at the next load, recovered to
   # the pixel, or declined twice and deleted.
   add_test(NAME web_recovery

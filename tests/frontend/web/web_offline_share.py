@@ -3,7 +3,9 @@
 real headless Chromium: once loaded, the page starts with the server gone
 and its files are there; Share puts the sheet into a link that a fresh
 profile opens into the same file, byte for byte, under a name it asks for
-(and never over a file without asking); a damaged link gives a message and
+(and never over a file without asking; a name DOS cannot hold, a device's
+among them, is asked again with the reason), and the sheet shared from the
+sheet editor is the saved file, without the stamp and the marks; a damaged link gives a message and
 the editor runs; a sheet too large for a link is refused.
 
 usage: web_offline_share.py WEB_DIR
@@ -76,6 +78,25 @@ def check_offline(browser, url, server, web_dir):
     print(f"share link: {len(link)} characters")
     if browser.js("return document.activeElement.id") != "screen":
         fail("after Share the canvas has not got the keys back")
+    # From inside the sheet editor, with a mark and the blinking stamp over
+    # the sheet, at two moments of the blink: the same sheet as the save.
+    browser.tap("P")
+    time.sleep(0.5)
+    browser.tap("M")
+    for pause in (0.2, 0.35):
+        time.sleep(pause)
+        browser.js("document.getElementById('share-link').value = ''")
+        browser.driver.find_element("id", "share").click()
+        try:
+            inside = browser.wait_for("return document.getElementById('share-link').value", 10)
+        except TimeoutError:
+            fail(f"Share in the sheet editor gave no link ({note(browser)})")
+            break
+        if inside != link:
+            fail("the sheet shared from the sheet editor is not the saved file")
+            break
+    browser.tap("Esc")
+    time.sleep(0.3)
     server.close()
     browser.driver.refresh()
     try:
@@ -92,7 +113,14 @@ def check_offline(browser, url, server, web_dir):
 def check_links(browser, url, sheet, link):
     link = url + link[link.index("#"):]
     browser.driver.get(link)
-    asked = answer(browser, "GOT")
+    # Names DOS cannot hold are asked again, with the reason in the question.
+    answer(browser, "a b")
+    again = answer(browser, "con")
+    device = answer(browser, "GOT")
+    print(f"asked again: '{again.splitlines()[0]}' / '{device.splitlines()[0]}'")
+    if "no name" not in again or "device" not in device:
+        fail(f"a bad name at the share prompt is asked again without the reason ({again!r})")
+    asked = device
     running(browser)
     try:
         browser.wait_for("return Module.qzxFiles.exists('GOT.QZX')", 10)

@@ -2,7 +2,9 @@
 """Where the browser keeps the editor's files, in a real headless Chromium
 driven with real key events: two tabs saving in turn lose no file and the
 last save of a name wins; a save the browser refuses (its quota) is the
-editor's failed save, and the page says the file is only in the tab; a page
+editor's failed save, the page says the file is only in the tab, closing
+asks, and once there is room the file is stored by itself; device names
+(CON.QZX) are refused by the editor's save and by the page; a page
 without IndexedDB runs with files for the tab's life and says so; the page
 says once where files are kept (again in a private window); after a click
 on a file's link the keys go to the editor again.
@@ -153,7 +155,10 @@ def check_two_tabs(browser, url):
 
 def check_refused(browser, url):
     """The browser's quota refuses the save: the editor's save error (its
-    bell), the work unsaved, closing asks, and the page says where it is."""
+    bell), the work unsaved, closing asks, and the page says where it is.
+    The browser then closes the connection, as Chromium does after a failed
+    write; once there is room the file is stored again without a new save,
+    and the next save is stored too."""
     start(browser, url)
     before = browser.file_bytes(find(browser, "a.qzx")) if find(browser, "a.qzx") else None
     # The store refuses as a full one does (Chromium's quota override does
@@ -165,16 +170,13 @@ def check_refused(browser, url):
     free = browser.js("return Module.qzxFiles.space()")
     face = pixel(browser.canvas_rgb(), 3, 10)  # the main screen's raised face
     got = save(browser, "a", 6)
+    browser.js("window.__dbs.forEach(function (db) { db.close(); })")
     panel = pixel(browser.shown, 75, 92) == face  # the error panel's face
     unsaved = browser.js("return Module._qzx_unsaved()")
     note = browser.js("return document.getElementById('note').textContent")
-    item = browser.js("""var li = Array.prototype.filter.call(document.querySelectorAll('#files li'),
-                         function (l) { return l.textContent.toUpperCase().indexOf('A.QZX') === 0; })[0];
-                         return li ? li.textContent : '';""")
-    asks = browser.js("""var e = new Event('beforeunload', {cancelable: true});
-                         window.dispatchEvent(e); return e.defaultPrevented;""")
+    item = list_item(browser, "A.QZX")
     print(f"refused save: error panel {panel}, unsaved {unsaved}, note '{note}', list '{item}'")
-    if not unsaved or not asks:
+    if not unsaved or not asks_to_close(browser):
         fail("a save the browser refused left the work marked as saved")
     if not panel:
         fail("a save the browser refused did not give the editor's save error")
@@ -182,12 +184,58 @@ def check_refused(browser, url):
         fail("the page does not say that the refused file is only in this tab")
     if got is None or got == before:
         fail("the refused file is not in the tab to download")
-    browser.js("IDBObjectStore.prototype.put = window.__put")
     files = stored(browser, url)
     if before is not None and files.get("A.QZX") != before:
         fail("the refused save changed the stored A.QZX")
     if not free or free["free"] <= 0 or free["total"] < free["free"]:
         fail(f"the page has no storage estimate for the save dialog ({free})")
+
+    # Room again: the file only in the tab is stored by itself.
+    browser.js("IDBObjectStore.prototype.put = window.__put")
+    try:
+        browser.wait_for("return !Module.qzxFiles.unstored(" +
+                         f"'{find(browser, 'a.qzx')}')", 15)
+    except TimeoutError:
+        fail("once there is room again, the file only in the tab is not stored")
+    time.sleep(0.3)
+    if stored(browser, url).get("A.QZX") != got:
+        fail("the file only in the tab is not what the store holds once there is room")
+    if "only in this tab" in list_item(browser, "A.QZX"):
+        fail("the list still says the stored file is only in this tab")
+    print("after room came back:", browser.js("return document.getElementById('note').textContent"))
+    again = save(browser, "e", 7)
+    if again is None or stored(browser, url).get("E.QZX") != again:
+        fail("after a refused write and a closed connection the tab never stores again")
+
+
+def list_item(browser, name):
+    return browser.js("""var li = Array.prototype.filter.call(document.querySelectorAll('#files li'),
+                         function (l) { return l.textContent.toUpperCase().indexOf(arguments[0]) === 0; })[0];
+                         return li ? li.textContent : '';""".replace("arguments[0]", repr(name)))
+
+
+def asks_to_close(browser):
+    return browser.js("""var e = new Event('beforeunload', {cancelable: true});
+                         window.dispatchEvent(e); return e.defaultPrevented;""")
+
+
+def check_device_names(browser, url):
+    """CON, NUL, COM1... are devices, not files: the editor's save fails with
+    its save error, and the page will not put such a file into C:\\QZX."""
+    start(browser, url)
+    face = pixel(browser.canvas_rgb(), 3, 10)
+    for name in ("con", "nul", "com1"):
+        save(browser, name, 1)
+        if pixel(browser.shown, 75, 92) != face or find(browser, name + ".qzx"):
+            fail(f"a save as {name.upper()}.QZX did not fail with the save error ({names(browser)})")
+    browser.js("""var dt = new DataTransfer();
+                  dt.items.add(new File([new Uint8Array(10)], 'con.qzx'));
+                  document.dispatchEvent(new DragEvent('drop', {dataTransfer: dt, cancelable: true}));""")
+    time.sleep(0.5)
+    note = browser.js("return document.getElementById('note').textContent")
+    print(f"device name put in: '{note}'")
+    if find(browser, "con.qzx") or "device" not in note:
+        fail(f"the page put a file named CON.QZX into C:\\QZX ('{note}')")
 
 
 def pixel(rgb, x, y):
@@ -245,6 +293,15 @@ def main():
     server = Server(web_dir)
     with tempfile.TemporaryDirectory() as downloads:
         browser = Browser(downloads)
+        # The page's database connections, to close them as the browser does.
+        browser.driver.execute_cdp_cmd("Page.addScriptToEvaluateOnNewDocument", {"source": """
+            window.__dbs = [];
+            var open = IDBFactory.prototype.open;
+            IDBFactory.prototype.open = function () {
+              var r = open.apply(this, arguments);
+              r.addEventListener('success', function () { window.__dbs.push(r.result); });
+              return r;
+            };"""})
         try:
             start(browser, server.url)
             if "private window" not in storage_note(browser):
@@ -255,6 +312,7 @@ def main():
                 fail("the note on where files are kept comes back on every visit")
             check_two_tabs(browser, server.url)
             check_refused(browser, server.url)
+            check_device_names(browser, server.url)
             check_focus(browser, downloads)
         finally:
             browser.close()

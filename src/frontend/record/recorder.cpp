@@ -1,4 +1,4 @@
-#include "frontend/sdl/recorder.h"
+#include "frontend/record/recorder.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "platform/dos_host.h"
 #include "shell/session.h"
 
-namespace sdl_front {
+namespace record {
 
 namespace {
 
@@ -46,7 +46,7 @@ void session_recorder::timed(const std::string& command) {
   line(replay::at_line(pc::now() - start_, command));
 }
 
-void session_recorder::begin(const pc::machine_config& cfg) {
+void session_recorder::begin(const pc::machine_config& cfg, const std::string& where) {
   begun_ = true;
   start_ = pc::now();
   std::time_t t = std::time(nullptr);
@@ -54,10 +54,18 @@ void session_recorder::begin(const pc::machine_config& cfg) {
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", std::gmtime(&t));
   std::error_code ec;
   std::string here = std::filesystem::current_path(ec).string();
-  const std::vector<std::string> notes = {
-      "A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".",
-      "Replay it with qzx-replay in " + here,
-      "as it was when the session began (the files the session read must be there)."};
+  std::vector<std::string> notes;
+  if (where.empty()) {
+    notes = {"A QZX window session, recorded by qzx " QZX_VERSION " on " + std::string(when) + ".",
+             "Replay it with qzx-replay in " + here,
+             "as it was when the session began (the files the session read must be there)."};
+  } else {
+    notes = {"A QZX " + where + " session, recorded by qzx " QZX_VERSION " on " +
+                 std::string(when) + ".",
+             "Replay it with qzx-replay in a directory that holds the files of " +
+                 dos::dos_path_of(here),
+             "as they were when the session began (the files the session read must be there)."};
+  }
   for (const std::string& l :
        replay::heading_lines(notes, dos::dos_path_of(here), session_font_dir(), cfg))
     line(l);
@@ -110,4 +118,4 @@ void session_recorder::finish(int status) {
   if (!ended_) timed(replay::exit_command(status));
 }
 
-}  // namespace sdl_front
+}  // namespace record

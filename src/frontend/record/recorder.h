@@ -1,5 +1,6 @@
-// qzx --record FILE: the window session written down as a qzx-replay script
-// while it runs. It stands between the machine and the window's host and
+// qzx --record FILE (and a browser tab's recording): the session written down
+// as a qzx-replay script while it runs. It stands between the machine and the
+// front end's host (the window's, the tab's) and
 // notes, at the virtual time the PC takes it, every key event, every answer
 // of the disk's free space, every request for a recovery copy (the editor
 // does work for it), and how the run ended; with the settings of the
@@ -13,7 +14,7 @@
 
 #include "platform/machine.h"
 
-namespace sdl_front {
+namespace record {
 
 class session_recorder : public pc::host_hooks {
  public:
@@ -26,10 +27,12 @@ class session_recorder : public pc::host_hooks {
   bool ok() const { return file_ != nullptr; }
   const std::string& error() const { return error_; }
 
-  // The window's host, which every hook is passed on to.
+  // The front end's host, which every hook is passed on to.
   void attach(pc::host_hooks& window) { window_ = &window; }
   // After session_begin: the settings of the run, and its start time.
-  void begin(const pc::machine_config& cfg);
+  // `where` says, in the script's heading, which session it is and where
+  // to replay it ("window", or the browser's words).
+  void begin(const pc::machine_config& cfg, const std::string& where = "");
   // After session_run: how the editor ended, when the window did not end it.
   void finish(int status);
 
@@ -58,4 +61,4 @@ class session_recorder : public pc::host_hooks {
   uint64_t last_free_ = ~uint64_t(0), last_total_ = 0;
 };
 
-}  // namespace sdl_front
+}  // namespace record
