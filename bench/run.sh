@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Prints the performance table of README.md: qzx-replay's figures
+# Prints the performance table of docs/performance.md: qzx-replay's figures
 # (bench/replay_figures.py) and the window beside mtPaint and GrafX2
 # (bench/window.sh, which installs the peers), every figure as
 # min / median / max of ROUNDS runs (default 5) beside its goal.

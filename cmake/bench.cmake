@@ -1,5 +1,5 @@
 # Benchmarks (not tests): `cmake --build BUILD --target bench` prints the
-# performance table of README.md (bench/run.sh) and runs qzx-bench.
+# performance table of docs/performance.md (bench/run.sh) and runs qzx-bench.
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
   add_executable(qzx-bench EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/bench/replay_bench.cpp)

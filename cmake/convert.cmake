@@ -4,7 +4,7 @@ find_package(Threads REQUIRED)
 find_path(GIF_INCLUDE_DIR gif_lib.h REQUIRED)
 find_library(GIF_LIBRARY NAMES gif REQUIRED)
 
-qzx_sources(formats_src formats)
+qzx_source_paths(formats_src ${CMAKE_SOURCE_DIR} formats)
 add_library(qzx_formats STATIC ${formats_src})
 target_include_directories(qzx_formats PUBLIC ${CMAKE_SOURCE_DIR}/src ${GIF_INCLUDE_DIR})
 find_package(ZLIB REQUIRED)
@@ -23,7 +23,7 @@ find_library(PNG_STATIC_LIBRARY NAMES libpng16.a libpng.a)
 find_library(GIF_STATIC_LIBRARY NAMES libgif.a)
 find_library(Z_STATIC_LIBRARY NAMES libz.a)
 find_library(EXPAT_STATIC_LIBRARY NAMES libexpat.a)
-qzx_sources(convert_src convert)
+qzx_source_paths(convert_src ${CMAKE_SOURCE_DIR} convert)
 add_executable(qzx-convert ${convert_src})
 # The version is the one QZX_VERSION of all the programs (cmake/package.cmake,
 # read once every part of the build is in).

@@ -60,8 +60,8 @@ add_custom_command(
   COMMENT "Measuring font_dir in the stripped editor"
   VERBATIM)
 
-add_executable(qzxini src/installer/qzxini.cpp src/installer/host_${QZX_HOST}.cpp
-                      "${QZXINI_CONSTANTS}")
+qzx_source_paths(qzxini_src ${CMAKE_SOURCE_DIR} installer)
+add_executable(qzxini ${qzxini_src} "${QZXINI_CONSTANTS}")
 target_include_directories(qzxini PRIVATE "${CMAKE_BINARY_DIR}/generated/installer"
                                           "${CMAKE_SOURCE_DIR}/src")
 

@@ -1,6 +1,6 @@
 # The window's overlays (F12's help, the quit question) draw their text with
-# the glyphs the interface files are made from.
-target_sources(qzx-image PRIVATE ${CMAKE_SOURCE_DIR}/tools/mkfont_glyphs.cpp)
+# the glyphs the interface files are made from (tools/mkfont_glyphs.cpp, in
+# the window's sources).
 target_include_directories(qzx-image PRIVATE ${CMAKE_SOURCE_DIR}/tools)
 
 # Under X11 the window drops one harmless error of SDL's own wake-ups.

@@ -3,7 +3,9 @@
 #   docs/make-screenshots.sh BUILD_DIR [OUT_DIR]
 # BUILD_DIR holds a built qzx-replay; the pictures go to OUT_DIR (default: the
 # folder of this script): main-screen.png, a glyph drawn in the edit window,
-# and sheet-editor.png, the glyph stamped on the sheet with three marks.
+# sheet-editor.png, the glyph stamped on the sheet with three marks,
+# colour-change.png, the colour change window over the main screen, and
+# first-drawing.png, the README's first drawing in ten keys.
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 out="$(cd "${2:-$(dirname "$0")}" && pwd)"
@@ -45,11 +47,25 @@ line() { echo "press Space"; taps "$1" "$2"; echo "release Space"; }
   echo "tap Esc"; echo "wait 300"
 } >"$work/script.txt"
 
-# The editor still runs at the end of the script (work unsaved): status 124.
-status=0
-(cd "$work" && "$replay" "$work/script.txt" >/dev/null) || status=$?
-if [ "$status" -ne 124 ]; then
-  echo "qzx-replay ended with status $status" >&2
-  exit 1
-fi
-echo "wrote $out/main-screen.png and $out/sheet-editor.png"
+# The README's first drawing in ten keys: C, Down, Down, Enter (colour 32),
+# then Space held while Right five times draws a line of six pixels.
+{
+  echo "wait 4000"
+  echo "tap C"; echo "wait 300"; taps Down 2
+  echo "shot $out/colour-change.png"
+  echo "tap Enter"; echo "wait 300"
+  line Right 5
+  echo "wait 300"
+  echo "shot $out/first-drawing.png"
+} >"$work/first.txt"
+
+# The editor still runs at the end of the scripts (work unsaved): status 124.
+for script in script first; do
+  status=0
+  (cd "$work" && "$replay" "$work/$script.txt" >/dev/null) || status=$?
+  if [ "$status" -ne 124 ]; then
+    echo "qzx-replay ended with status $status ($script)" >&2
+    exit 1
+  fi
+done
+echo "wrote main-screen.png, sheet-editor.png, colour-change.png and first-drawing.png in $out"

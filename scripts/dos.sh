@@ -41,13 +41,21 @@ export CXXFLAGS_DOS="--target=i386-unknown-none-elf -march=i386 -std=c++20 -Os -
   -fno-stack-protector -nostdinc++ -nostdlibinc -isystem $root/src/dos/include -I$root/src
   -DQZX_REAL_PC -Wall -Wextra -Werror"
 
-# The editor's sources: every level from graphics to shell as CMakeLists.txt
-# lists them, without the session (the emulated machine's side of the host).
-editor=$(awk '/^qzx_level\(qzx_(graphics|base|cell|colour|files|sheet|shell)$/ {on=1; next}
-              on && /\)/ {on=0} on' "$root/CMakeLists.txt" | tr ' ' '\n' | grep '\.cpp$' |
-         grep -v '^shell/session\.cpp$' | sed "s|^|src/|")
-[ -n "$editor" ] || { echo "dos.sh: no editor sources found in CMakeLists.txt" >&2; exit 1; }
-platform="src/dos/pc_real.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/runtime.cpp"
+# The lists NAME... of cmake/sources.cmake (QZX_SOURCES_NAME), one file a
+# line.
+sources() {
+  local names
+  names="$(echo "$*" | tr ' ' '|')"
+  awk -v names="^set\\(QZX_SOURCES_($names)( |$)" '
+    $0 ~ names { on = 1; sub(/^set\(QZX_SOURCES_[a-z_]+/, "") }
+    on { line = $0; if (sub(/\).*/, "", line)) on = 0; print line }' \
+    "$root/cmake/sources.cmake" | tr ' ' '\n' | grep '\.cpp$'
+}
+# The editor's sources: every level from graphics to shell, without the
+# session (the emulated machine's side of the host).
+editor=$(sources graphics base cell colour files sheet shell | grep -v '^src/shell/session\.cpp$')
+[ -n "$editor" ] || { echo "dos.sh: no editor sources found in cmake/sources.cmake" >&2; exit 1; }
+platform=$(sources dos)
 
 # Compiles each source into objects/$1/ (the list on stdin).
 compile() {
@@ -77,10 +85,10 @@ link() {
 }
 
 cd "$root"
-echo "$editor $platform src/dos/main_qzx.cpp" | compile qzx
+echo "$editor $platform $(sources dos_qzx)" | compile qzx
 link qzx QZX.EXE
 "$native/find_field" "$out/QZX.EXE" "$out/generated/qzxini_constants.h"
-echo "src/dos/runtime.cpp src/dos/dos_real.cpp src/dos/start.cpp src/dos/qzxini.cpp" |
+sources dos_qzxini |
   compile qzxini -I"$out/generated"
 link qzxini QZXINI.EXE
 cp "$native/fonts/QZX31.FNT" "$native/fonts/QZX31TIT.FNT" "$out/"

@@ -123,6 +123,9 @@ std::string key_name(uint8_t scancode, bool extended);
 // The shown picture: 320x200 through the DAC, 0xRRGGBB per pixel, from the
 // CRTC start address (black in text mode).
 void scan_out(uint32_t* rgb);
+// The same through the given DAC (256 entries of r, g, b) in place of the
+// machine's own: a host showing the palette otherwise than the program set it.
+void scan_out(uint32_t* rgb, const uint8_t* dac768);
 // The monitor's 8-bit level of a 6-bit DAC value, round(v * 255 / 63): the
 // rule of scan_out, for a host that shows a copy of the picture.
 uint32_t eight_bit(uint8_t six);

@@ -19,7 +19,9 @@ inline uint8_t plane_at(int plane, uint32_t address) {
 // agree for all 64 values.
 uint32_t eight_bit(uint8_t six) { return (uint32_t(six) * 255 + 31) / 63; }
 
-void scan_out(uint32_t* rgb) {
+void scan_out(uint32_t* rgb) { scan_out(rgb, &g_vga.dac[0][0]); }
+
+void scan_out(uint32_t* rgb, const uint8_t* dac768) {
   vga_state& v = g_vga;
   v.changed = false;
   if (!v.graphics) {
@@ -28,7 +30,7 @@ void scan_out(uint32_t* rgb) {
   }
   uint32_t colour[256];
   for (int i = 0; i < 256; i++) {
-    const uint8_t* e = v.dac[i & v.pel_mask];
+    const uint8_t* e = dac768 + 3 * (i & v.pel_mask);
     colour[i] = eight_bit(e[0]) << 16 | eight_bit(e[1]) << 8 | eight_bit(e[2]);
   }
   uint32_t start = uint32_t(v.crtc[crtc_start_high]) << 8 | v.crtc[crtc_start_low];

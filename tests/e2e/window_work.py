@@ -72,6 +72,31 @@ def find_window(proc):
     sys.exit("the editor's window did not appear")
 
 
+# The title picture's length: 50 ticks of the PC's timer (ns of virtual time).
+TITLE_NS = 50 * 54_925_494
+
+
+def wait_for_main_screen(proc, frame_log, limit=30.0):
+    """Waits until the window (started with QZX_FRAME_LOG=frame_log) has
+    presented the main screen: a picture other than the first (the title),
+    shown after the title's 50 ticks. The window presents a picture when the
+    editor waits, so from then on the main loop reads the keys."""
+    end = time.monotonic() + limit
+    while time.monotonic() < end:
+        try:
+            with open(frame_log) as f:
+                frames = [line.split() for line in f]
+        except FileNotFoundError:
+            frames = []
+        frames = [f for f in frames if len(f) == 3]
+        if any(h != frames[0][1] and int(t) >= TITLE_NS for _, h, t in frames):
+            return
+        if proc.poll() is not None:
+            sys.exit("the editor ended before its main screen showed")
+        time.sleep(0.05)
+    sys.exit(f"the main screen did not show within {limit:.0f} s")
+
+
 def capture_320x200(win, path):
     """The window's picture sampled at the centre of each of its 320x200 pixels."""
     subprocess.run(["import", "-window", win, path], check=True, timeout=30)

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Makes the source tarball (--target package_source), checks that it holds
-# every tracked file, unpacks it into a fresh directory and builds it there
-# without network (in a network namespace of its own when one can be made),
-# then runs its tests except the ones that drive a real window or browser,
-# build a package, or are this test.
+# every tracked file and nothing of a checkout or a build, unpacks it into a
+# fresh directory, configures it there and builds the editor (qzx, with the
+# tools, the interface files and qzxini it is made with) without network (in
+# a network namespace of its own when one can be made). What it proves is
+# that the tarball is complete and builds offline; its tests are the main
+# tree's.
 #   source_release.sh BUILD_DIR JOBS
 set -euo pipefail
 build="$1"
@@ -48,8 +50,6 @@ fi
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DQZX_EMCMAKE=QZX_EMCMAKE-NOTFOUND \
   >"$work/configure.log" 2>&1 ||
   { cat "$work/configure.log"; exit 1; }
-"${offline[@]}" cmake --build "$work/build" -j"$jobs" >"$work/build.log" 2>&1 ||
+"${offline[@]}" cmake --build "$work/build" --target qzx_patched -j"$jobs" >"$work/build.log" 2>&1 ||
   { tail -n 50 "$work/build.log"; exit 1; }
-cd "$work/build"
-"${offline[@]}" ctest -j"$jobs" --output-on-failure \
-  -E '^(e2e_window_work|dos_work|window_.*|web_.*|install_and_start|package_.*|source_release)$'
+[ -x "$work/build/qzx" ] || { echo "the tarball's build made no qzx"; exit 1; }

@@ -35,7 +35,8 @@ if(NOT QZX_SANITIZE)
                    "${CMAKE_SOURCE_DIR}")
   set_tests_properties(package_lint PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 180
                                                RESOURCE_LOCK cpack)
-  # The source tarball, built offline in a fresh directory with its tests.
+  # The source tarball: complete, and configured and built offline in a fresh
+  # directory.
   add_test(NAME source_release
            COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/source_release.sh" "${CMAKE_BINARY_DIR}" 4)
   # Started first (COST): it is the longest, and runs beside the short tests.

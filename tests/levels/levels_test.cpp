@@ -1,7 +1,9 @@
 // The levels of the sources, as the table in docs/design.md gives them: every
 // quoted include of a file under src/ or tools/ must name a file of its own
 // level or of one that level may use. A wrong one is reported as
-// `file:line: from -> to`. And the test folders mirror the source folders.
+// `file:line: from -> to`. And the test folders mirror the source folders,
+// and the build's one list of sources (cmake/sources.cmake) names every
+// source file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -216,6 +218,28 @@ std::vector<std::string> folders_without_source(const fs::path& root) {
   return wrong;
 }
 
+// The files cmake/sources.cmake names (every word ending in .cpp), with a
+// host's part `${QZX_HOST}` read as each host.
+std::set<std::string> listed_sources(const fs::path& sources_cmake) {
+  std::ifstream in(sources_cmake);
+  std::set<std::string> listed;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find('#') != std::string::npos) line.erase(line.find('#'));
+    std::istringstream words(line);
+    for (std::string w; words >> w;) {
+      while (!w.empty() && w.back() == ')') w.pop_back();
+      if (w.size() < 4 || w.compare(w.size() - 4, 4, ".cpp") != 0) continue;
+      const size_t host = w.find("${QZX_HOST}");
+      if (host == std::string::npos) {
+        listed.insert(w);
+        continue;
+      }
+      for (const char* h : {"posix", "win32"}) listed.insert(std::string(w).replace(host, 11, h));
+    }
+  }
+  return listed;
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string s;
   for (const std::string& l : lines) s += l + "\n";
@@ -269,6 +293,22 @@ TEST_F(Levels, EveryTestFolderHasItsSourceFolder) {
   const std::vector<std::string> wrong = folders_without_source(root);
   EXPECT_TRUE(wrong.empty()) << "test folders without a source folder of the same path:\n"
                              << joined(wrong);
+}
+
+// Every source file of src/ is in the one list of sources all three builds
+// (native, Windows, browser) take, and every file listed is there.
+TEST_F(Levels, TheBuildListsEverySourceFile) {
+  std::set<std::string> listed = listed_sources(root / "cmake/sources.cmake");
+  for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
+    if (!e.is_regular_file() || e.path().extension() != ".cpp") continue;
+    const std::string rel = fs::relative(e.path(), root).generic_string();
+    EXPECT_EQ(listed.erase(rel), 1u) << rel << " is in no list of cmake/sources.cmake";
+  }
+  for (const std::string& f : listed)
+    if (f.rfind("src/", 0) == 0)
+      ADD_FAILURE() << "cmake/sources.cmake lists " << f << ", not there";
+    else
+      EXPECT_TRUE(fs::exists(root / f)) << "cmake/sources.cmake lists " << f << ", not there";
 }
 
 // The fixture's own table and tree: one include up, one sideways, the rest

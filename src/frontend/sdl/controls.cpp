@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "frontend/sdl/close.h"
+#include "frontend/sdl/cycling_overlay.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
 #include "frontend/sdl/recover.h"
@@ -25,7 +26,8 @@ void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
     return;
   }
   bool f12 = k == pc::key("F12");
-  if (f12 || shown_) swallowed = true;  // F12 is never the editor's
+  bool f9 = cycling_ && k == pc::key("F9");
+  if (f12 || f9 || shown_) swallowed = true;  // F12 and F9 are never the editor's
   if (shown_) {
     if (repeat || shown_->key(k)) {
       redraw();
@@ -38,6 +40,10 @@ void window_controls::key(pc::pc_key k, bool down, bool repeat, pc::ns_t now) {
   }
   if (f12) {
     if (!repeat) show(std::make_unique<help_pages>());
+    return;
+  }
+  if (f9) {
+    if (!repeat) show(std::make_unique<cycling_overlay>(*cycling_));
     return;
   }
   latch_.event(k.code, k.extended, true, repeat, now);

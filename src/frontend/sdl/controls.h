@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/sdl/cycling.h"
 #include "frontend/sdl/key_latch.h"
 #include "frontend/sdl/overlay.h"
 #include "frontend/sdl/window.h"
@@ -39,6 +40,8 @@ class window_controls {
   // Shown over the picture while the editor starts and runs, taking no key:
   // it goes at the first key (which the editor gets) or after `ms`.
   void show_notice(std::unique_ptr<overlay> o, uint32_t ms);
+  // F9 then opens the overlay that sets these ranges.
+  void set_cycling(palette_cycling* c) { cycling_ = c; }
 
  private:
   void show(std::unique_ptr<overlay> o);
@@ -54,6 +57,7 @@ class window_controls {
   int end_status_ = -1;          // >= 0: the run is to end with this status
   std::function<bool(int)> before_end_;
   std::vector<std::string> waiting_notice_;
+  palette_cycling* cycling_ = nullptr;
 };
 
 }  // namespace sdl_front

@@ -16,7 +16,7 @@ struct page {
   line lines[16];
 };
 
-// The README's key tables, shortened to 40 columns.
+// The key tables of docs/editor.md, shortened to 40 columns.
 // clang-format off
 constexpr page pages[] = {
     {"MAIN SCREEN", {
@@ -100,6 +100,7 @@ constexpr page pages[] = {
     {"THE WINDOW", {
         {"F12", "THIS HELP"},
         {"F11", "FULL SCREEN ON OR OFF"},
+        {"F9", "COLOUR CYCLING RANGES"},
         {"CLOSING", "QUITS FROM ANY MODE; ASKS"},
         {"", "FIRST WHEN WORK IS UNSAVED"},
         {"", ""},

@@ -53,6 +53,7 @@ window_host::window_host(window& win, speaker_sound& sound)
       controls_(win),
       frame_(320 * 200) {
   last_pump_ = wall_ns();
+  controls_.set_cycling(&cycling_);
   // For measurements and tests: QZX_FRAME_LOG names a file that gets one
   // line per presented frame: the wall clock in ns since the epoch, a hash of
   // the picture and the virtual time it was shown at (ns).
@@ -114,19 +115,31 @@ bool window_host::pump() {
 
 // Sleeps until the wall clock reaches the deadline (never: no deadline) or
 // an event comes; true when an event came.
+// While colour cycling is on, the sleep is cut at each step of its ranges
+// to show the next one; the machine sleeps on.
 bool window_host::sleep_until(int64_t deadline) {
   for (;;) {
     int timeout = -1;
+    int64_t now = int64_t(wall_ns());
     if (deadline != int64_t(never)) {
       // Less than two milliseconds (the keyboard's gaps between the bytes of
       // one key) is not worth a sleep: the next wait makes up for it.
-      int64_t left = deadline - int64_t(wall_ns());
+      int64_t left = deadline - now;
       if (left < 2 * int64_t(ms)) return false;
       timeout = int((left + int64_t(ms) - 1) / int64_t(ms));
     }
+    int64_t step = cycling_.next_step(now);
+    bool cut = step != palette_cycling::never &&
+               (timeout < 0 || step - now < int64_t(timeout) * int64_t(ms));
+    if (cut) timeout = int((step - now + int64_t(ms) - 1) / int64_t(ms));
     if (events_.wait(timeout)) return true;
     last_pump_ = wall_ns();
-    if (timeout < 0) return true;
+    if (!cut) {
+      if (timeout < 0) return true;
+      continue;
+    }
+    // A picture drawn ahead of its time waits for it (show_when_due).
+    if (!(lead_kept_ && pc::picture_changed())) present_if_changed();
   }
 }
 
@@ -153,7 +166,8 @@ bool window_host::rushing(pc::ns_t now) {
 // while (keys keep the picture in step with the wall clock, so that a key
 // never meets a change drawn ahead of its time).
 bool window_host::may_run_ahead(pc::ns_t wall) {
-  return !speaker_on_ && !held_.any() && !controls_.latch().holding() &&
+  // Colour cycling shows a picture at every step: nothing to run ahead of.
+  return !speaker_on_ && !cycling_.on() && !held_.any() && !controls_.latch().holding() &&
          wall >= last_key_wall_ + keys_quiet && !pc::picture_changed();
 }
 
@@ -284,8 +298,7 @@ void window_host::speaker(bool on, double hz) {
 
 // Presents the picture when it differs from the one on screen.
 void window_host::present_if_changed() {
-  if (display_gone() || !pc::picture_changed()) return;
-  pc::scan_out(frame_.data());
+  if (display_gone() || !cycling_.scan(frame_.data(), int64_t(wall_ns()))) return;
   if (win_.present(frame_.data()) && frame_log_) log_frame();
 }
 

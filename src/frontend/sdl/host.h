@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frontend/sdl/controls.h"
+#include "frontend/sdl/cycling.h"
 #include "frontend/sdl/event_wait.h"
 #include "frontend/sdl/keeper.h"
 #include "frontend/sdl/sound.h"
@@ -87,6 +88,7 @@ class window_host : public pc::host_hooks {
   pc::pc_key last_press_;  // the key pressed last, the only one that repeats
   pc::ns_t last_press_wall_ = 0;
   window_controls controls_;
+  palette_cycling cycling_;  // shown in the window only
   std::vector<uint32_t> frame_;
   FILE* frame_log_ = nullptr;
   recovery_keeper* keeper_ = nullptr;

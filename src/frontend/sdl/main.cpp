@@ -50,6 +50,7 @@ int options(int argc, char** argv, std::string* record) {
         "%s"
         "The QZX editor for 256-colour VGA bitmaps in a window. Keys in the window:\n"
         "  F12         help: the keys of every mode (any key closes it)\n"
+        "  F9          colour cycling ranges, shown in the window only\n"
         "  F11         full screen on or off\n"
         "  Alt+X       quit (asks first when there is unsaved work)\n"
         "Closing the window quits from any mode, asking first when there is unsaved work;\n"

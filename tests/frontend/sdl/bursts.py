@@ -21,7 +21,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 import scenario  # noqa: E402
 from typical_work import run_replay  # noqa: E402
-from window_work import capture_320x200, find_window, run_dirs, xdotool  # noqa: E402
+from window_work import (capture_320x200, find_window, run_dirs,  # noqa: E402
+                         wait_for_main_screen, xdotool)
 
 # Bursts, each one xdotool call; then a pause, and a shot when named.
 BURSTS = [
@@ -73,12 +74,14 @@ def window_round(qzx, dirs, rnd, failures):
     work = os.path.join(dirs["window"], str(rnd))
     os.mkdir(work)
     fill(work)
+    frame_log = os.path.join(dirs["out"], f"frames-{rnd}.log")
     proc = subprocess.Popen([qzx], cwd=work, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+                            stderr=subprocess.DEVNULL,
+                            env=dict(os.environ, QZX_FRAME_LOG=frame_log))
     try:
         win = find_window(proc)
         subprocess.run(["xdotool", "windowfocus", "--sync", win], timeout=20)
-        time.sleep(4.5)
+        wait_for_main_screen(proc, frame_log)
         for keys, shot in BURSTS:
             xdotool("key", "--delay", "0", *keys.split())
             time.sleep(1.0)

@@ -18,7 +18,7 @@ import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
-from window_work import find_window  # noqa: E402
+from window_work import find_window, wait_for_main_screen  # noqa: E402
 
 PAGE_FILE_BYTES = 64780
 
@@ -52,7 +52,8 @@ def run_case(qzx, shim, case, top):
     server, display = start_x(work)
     # The unsaved work's recovery copy stays with the case.
     state = os.path.join(work, "state")
-    env = dict(os.environ, DISPLAY=display, XDG_STATE_HOME=state)
+    frame_log = os.path.join(work, "frames.log")
+    env = dict(os.environ, DISPLAY=display, XDG_STATE_HOME=state, QZX_FRAME_LOG=frame_log)
     if case == "saving":
         env["LD_PRELOAD"] = shim
         env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":verify_asan_link_order=0"
@@ -64,7 +65,7 @@ def run_case(qzx, shim, case, top):
         os.environ["DISPLAY"] = display  # for xdotool
         win = find_window(proc)
         subprocess.run(["xdotool", "windowfocus", "--sync", win], timeout=20)
-        time.sleep(3.5)
+        wait_for_main_screen(proc, frame_log)
         if case == "idle":
             subprocess.run(["xdotool", "key", "space"], check=True)
             time.sleep(0.5)

@@ -20,7 +20,8 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "..", "e2e"))
 import scenario  # noqa: E402
 from typical_work import run_replay  # noqa: E402
-from window_work import capture_320x200, find_window, run_dirs, xdotool  # noqa: E402
+from window_work import (capture_320x200, find_window, run_dirs,  # noqa: E402
+                         wait_for_main_screen, xdotool)
 
 # Groups of keys sent at once, each followed by a pause; then a shot.
 STEPS = [
@@ -79,12 +80,14 @@ def main():
         steps = replay_steps() + [("wait", 300)]
         if run_replay(replay, steps, dirs["replay"], dirs["out"]) != 124:
             sys.exit("the headless run did not run to the script's end")
+        frame_log = os.path.join(dirs["out"], "frames.log")
         proc = subprocess.Popen([qzx], cwd=dirs["window"], stdout=subprocess.DEVNULL,
-                                stderr=subprocess.DEVNULL)
+                                stderr=subprocess.DEVNULL,
+                                env=dict(os.environ, QZX_FRAME_LOG=frame_log))
         try:
             win = find_window(proc)
             subprocess.run(["xdotool", "windowfocus", "--sync", win], timeout=20)
-            time.sleep(4.5)
+            wait_for_main_screen(proc, frame_log)
             for verb, arg in STEPS:
                 if verb == "keys":
                     xdotool("key", "--delay", "0", *arg.split())

@@ -77,3 +77,15 @@ endforeach()
 # The recovery journal's reader, built from the window's own source.
 target_sources(test_frontend_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src/frontend/sdl/journal.cpp)
 target_link_libraries(test_frontend_sdl PRIVATE qzx_recovery qzx_script)
+
+# The window's colour cycling against the machine (no window: its own sources).
+target_sources(test_frontend_sdl PRIVATE ${CMAKE_SOURCE_DIR}/src/frontend/sdl/cycling.cpp
+                                         ${CMAKE_SOURCE_DIR}/src/formats/cycles.cpp)
+
+# Colour cycling shown in the window only: the picture turns, the files and
+# the recording stay exact (real time and xdotool: run alone).
+add_test(NAME window_cycling
+         COMMAND bash "${CMAKE_CURRENT_LIST_DIR}/taps.sh" "${CMAKE_BINARY_DIR}/qzx"
+                 "${CMAKE_BINARY_DIR}/qzx-replay" --script cycling.py)
+set_tests_properties(window_cycling PROPERTIES
+  RUN_SERIAL TRUE SKIP_RETURN_CODE 77 TIMEOUT 120)

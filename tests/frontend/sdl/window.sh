@@ -55,7 +55,8 @@ if [ "${3:-}" != "--inside" ]; then
 fi
 
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+frames="$(mktemp)"  # the window's frame log (QZX_FRAME_LOG), outside the editor's directory
+trap 'rm -rf "$work" "$frames"' EXIT
 if [ "$mode" = long-path ]; then
   # qzx pointed away from its interface files finds them beside itself, in a
   # directory whose DOS path is longer than 127 characters.
@@ -75,7 +76,7 @@ if [ "$mode" = long-path ]; then
   exit 0
 fi
 here="$(cd "$(dirname "$0")" && pwd)"
-(cd "$work" && exec "$qzx") &
+(cd "$work" && QZX_FRAME_LOG="$frames" exec "$qzx") &
 pid=$!
 fail() {
   echo "$1"
@@ -98,7 +99,19 @@ if [ "$mode" = early-key ]; then
   xdotool key Return
   sleep 1.2
 else
-  sleep 3.5  # past the title picture: the main loop is running
+  # Past the title picture: the window has presented the main screen (a
+  # picture other than the first, shown after the title's 50 ticks of
+  # 54.9 ms), which it does when the editor waits in its main loop.
+  main_screen_shown() {
+    awk 'NR == 1 { first = $2 } $2 != first && $3 >= 50 * 54925494 { found = 1 }
+         END { exit !found }' "$frames"
+  }
+  for _ in $(seq 300); do
+    main_screen_shown && break
+    running || fail "the editor ended before its main screen showed"
+    sleep 0.05
+  done
+  main_screen_shown || fail "the main screen did not show within 15 s"
 fi
 # SDL may have replaced the window it made first: take the one there now.
 win=$(xdotool search --name '^QZX$' 2>/dev/null | tail -n1)

@@ -1,9 +1,9 @@
 // The signals that ask the program to stop.
-#include "convert/signals.h"
-
 #include <signal.h>
 
 #include <atomic>
+
+#include "convert/signals.h"
 
 namespace convert {
 

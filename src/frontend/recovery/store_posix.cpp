@@ -1,5 +1,3 @@
-#include "frontend/recovery/store.h"
-
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -13,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "frontend/recovery/store.h"
 #include "host/replace.h"
 
 namespace recovery {

@@ -1,6 +1,4 @@
 // Reading inputs and replacing outputs without ever leaving half a file.
-#include "convert/files.h"
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -11,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "convert/files.h"
 #include "convert/signals.h"
 #include "host/replace.h"
 
