@@ -119,6 +119,10 @@ const char* session_why(int status) {
   }
 }
 
+bool session_unsaved() { return unsaved == 1; }
+
+const char* session_font_dir() { return font_dir; }
+
 int session_run() { return run(qzx_main); }
 
 int session_resume(const session_state& s) {

@@ -31,6 +31,11 @@ int session_begin(const session& s);
 // What stopped session_begin, to follow the directory's name in a message
 // ("has no DOS name"); "" for session_ready.
 const char* session_why(int status);
+// What the front ends ask of the editor: whether its work is unsaved (a
+// question before closing, a recovery copy to keep), and the directory it
+// reads its interface files from (a DOS path).
+bool session_unsaved();
+const char* session_font_dir();
 // qzx_main on the begun session: its exit status, whether it returns or
 // ends through the DOS exit (or a front end's pc::program_exit). The host is
 // cleared afterwards.

@@ -5,7 +5,6 @@
 #include <ctime>
 #include <filesystem>
 
-#include "base/state.h"
 #include "frontend/script/script.h"
 #include "platform/dos_host.h"
 #include "shell/session.h"
@@ -67,7 +66,8 @@ void session_recorder::begin(const pc::machine_config& cfg, const std::string& w
                  dos::dos_path_of(here),
              "as they were when the session began (the files the session read must be there)."};
   }
-  for (const std::string& l : replay::heading_lines(notes, dos::dos_path_of(here), font_dir, cfg))
+  for (const std::string& l :
+       replay::heading_lines(notes, dos::dos_path_of(here), session_font_dir(), cfg))
     line(l);
   // The window's requests for a recovery copy: the editor does work for each
   // (it takes the copy at its next rest), so they are part of the run.

@@ -2,13 +2,13 @@
 
 #include <SDL.h>
 
-#include "base/state.h"
 #include "frontend/sdl/close.h"
 #include "frontend/sdl/cycling_overlay.h"
 #include "frontend/sdl/ending.h"
 #include "frontend/sdl/help.h"
 #include "frontend/sdl/recover.h"
 #include "platform/dos_host.h"
+#include "shell/session.h"
 
 namespace sdl_front {
 
@@ -59,7 +59,7 @@ void window_controls::lost_release(pc::pc_key k) {
 
 void window_controls::close_requested() {
   if (end_status_ >= 0 || dynamic_cast<quit_question*>(shown_.get())) return;
-  if (unsaved != 1) {
+  if (!session_unsaved()) {
     end_status_ = 0;
     return;
   }

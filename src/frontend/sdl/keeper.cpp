@@ -8,8 +8,8 @@
 #include <ctime>
 
 #include "base/rest.h"
-#include "base/state.h"
 #include "frontend/recovery/copy_file.h"
+#include "shell/session.h"
 
 namespace sdl_front {
 
@@ -205,8 +205,8 @@ void recovery_keeper::idle() {
     if (!job_ && !busy_) promote_next_journal();
   }
   take_captured();
-  if (unsaved == 1) seen_unsaved_ = true;
-  if (unsaved != 1) {
+  if (session_unsaved()) seen_unsaved_ = true;
+  if (!session_unsaved()) {
     // Saved: the copy is no longer needed. (Before a recovered state is put
     // back the editor is not unsaved yet: its copy stays.)
     if (kept_valid_ && seen_unsaved_) {
@@ -245,7 +245,7 @@ void recovery_keeper::keep_base() {
 }
 
 void recovery_keeper::quiet() {
-  if (store_.usable() && !ending_ && unsaved == 1) request(true);
+  if (store_.usable() && !ending_ && session_unsaved()) request(true);
 }
 
 void recovery_keeper::request(bool quiet) {
@@ -255,7 +255,7 @@ void recovery_keeper::request(bool quiet) {
 }
 
 bool recovery_keeper::ready_to_end(int status) {
-  if (!store_.usable() || status <= status_signal_base || unsaved != 1) return true;
+  if (!store_.usable() || status <= status_signal_base || !session_unsaved()) return true;
   clock::time_point now = clock::now();
   if (!ending_) {
     // A fresh copy from the editor's next rest, unless it is in a dialog.

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
 #include "frontend/history/editor_history.h"
 #include "frontend/record/recorder.h"
 #include "frontend/sdl/ending.h"
@@ -86,10 +85,10 @@ int options(int argc, char** argv, std::string* record) {
 // After the editor's own message: where it looked, as a host path, and how
 // to point it elsewhere.
 void explain_missing_interface() {
-  std::string host = dos::host_path_of(font_dir);
+  std::string host = dos::host_path_of(session_font_dir());
   sdl_front::tell_failure("the interface files QZX31.FNT and QZX31TIT.FNT were looked for in " +
-                          (host.empty() ? std::string(font_dir) : host) + " (stored as " +
-                          font_dir +
+                          (host.empty() ? std::string(session_font_dir()) : host) + " (stored as " +
+                          session_font_dir() +
                           "); put them beside the program, or run qzxini in the directory of "
                           "qzx with the DOS path of the directory that holds them");
 }
@@ -113,7 +112,7 @@ std::string interface_dir() {
     dos::host_fs::status st;
     return !dir.empty() && dos::host_fs::stat(dir + "/QZX31.FNT", &st) && st.is_file;
   };
-  if (holds_fonts(dos::host_path_of(font_dir))) return "";
+  if (holds_fonts(dos::host_path_of(session_font_dir()))) return "";
   std::string here = dos::host_fs::program_dir();
   return holds_fonts(here) ? here : "";
 }
@@ -223,7 +222,7 @@ int main(int argc, char** argv) {
       status = recovered ? session_resume(*recovered) : session_run();
       // A signal's end leaves the copy (brought up to date); every other end
       // is a clean one.
-      if (status == 0 || status == status_no_interface || unsaved != 1) keeper.clean_end();
+      if (status == 0 || status == status_no_interface || !session_unsaved()) keeper.clean_end();
       sound.set(false, 0);
       if (recorder) recorder->finish(status);  // each line is flushed: nothing is left to close
       host.set_undo(nullptr);

@@ -52,4 +52,28 @@ void text_layer::text(int column, int row, const std::string& s, uint32_t argb) 
   }
 }
 
+void draw_panel(text_layer& layer, int x0, int y0, int x1, int y1) {
+  using namespace question_colours;
+  layer.fill(clear);
+  layer.box(x0 - 1, y0 - 1, x1 + 1, y1 + 1, frame);
+  layer.box(x0, y0, x1, y1, shade);
+}
+
+void draw_question(text_layer& layer, const question_look& look,
+                   const std::vector<std::string>& lines, const char* const (&labels)[2],
+                   int chosen) {
+  using namespace question_colours;
+  draw_panel(layer, look.x0, look.y0, look.x1, look.y1);
+  for (size_t i = 0; i < lines.size(); i++)
+    layer.text(look.column, look.first_row + int(i), lines[i], text_colour);
+  for (int b = 0; b < 2; b++) {
+    const int column = look.button_column[b], row = look.button_row, w = look.button_width;
+    const int bx0 = column * text_layer::cell_w - 8, by0 = row * text_layer::cell_h - 3;
+    const int bx1 = (column + w) * text_layer::cell_w - 1, by1 = (row + 1) * text_layer::cell_h + 1;
+    layer.box(bx0, by0, bx1, by1, b == chosen ? raised : flat);
+    const int pad = (w - int(std::char_traits<char>::length(labels[b]))) / 2;
+    layer.text(column + pad, row, labels[b], b == chosen ? dark_text : text_colour);
+  }
+}
+
 }  // namespace sdl_front

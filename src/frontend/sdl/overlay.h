@@ -40,6 +40,23 @@ class text_layer {
 // Keys as the overlays see them: the PC scan code (set 1) and its E0 flag.
 using overlay_key = pc::pc_key;
 
+// A box over the clear layer: framed, shaded (pixels, inclusive).
+void draw_panel(text_layer& layer, int x0, int y0, int x1, int y1);
+
+// The window's two-button questions (quit, recovery) drawn one way: a panel,
+// lines of text from `column` on rows `first_row` on ("" skips a row), and
+// two buttons of `button_width` cells on `button_row`, the chosen one raised
+// in dark text.
+struct question_look {
+  int x0, y0, x1, y1;
+  int column, first_row;
+  int button_row, button_width;
+  int button_column[2];
+};
+void draw_question(text_layer& layer, const question_look& look,
+                   const std::vector<std::string>& lines, const char* const (&labels)[2],
+                   int chosen);
+
 // An overlay over the picture: drawn into a layer, answering the keys it gets.
 class overlay {
  public:

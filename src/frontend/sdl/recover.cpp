@@ -18,42 +18,36 @@ constexpr uint8_t sc_esc = pc::key("Esc").code, sc_enter = pc::key("Enter").code
                   sc_tab = pc::key("Tab").code, sc_r = pc::key("R").code, sc_d = pc::key("D").code,
                   sc_k = pc::key("K").code;
 
-void panel(text_layer& layer, int first_row, int last_row) {
-  layer.fill(clear);
-  const int x0 = 8, y0 = first_row * text_layer::cell_h - 6, x1 = 311,
-            y1 = (last_row + 1) * text_layer::cell_h + 4;
-  layer.box(x0 - 1, y0 - 1, x1 + 1, y1 + 1, frame);
-  layer.box(x0, y0, x1, y1, shade);
-}
+// A panel across the layer from row `first_row` to `last_row`.
+constexpr int panel_x0 = 8, panel_x1 = 311;
+constexpr int panel_top(int first_row) { return first_row * text_layer::cell_h - 6; }
+constexpr int panel_bottom(int last_row) { return (last_row + 1) * text_layer::cell_h + 4; }
 
-void button(text_layer& layer, int column, int row, const char* label, bool chosen) {
-  int bx0 = column * text_layer::cell_w - 8, by0 = row * text_layer::cell_h - 3;
-  int bx1 = (column + 12) * text_layer::cell_w - 1, by1 = (row + 1) * text_layer::cell_h + 1;
-  layer.box(bx0, by0, bx1, by1, chosen ? raised : flat);
-  int pad = (12 - int(std::char_traits<char>::length(label))) / 2;
-  layer.text(column + pad, row, label, chosen ? dark_text : text_colour);
-}
+// Rows 6 to 12: the text from row 7, the buttons on row 11.
+constexpr question_look look = {.x0 = panel_x0,
+                                .y0 = panel_top(6),
+                                .x1 = panel_x1,
+                                .y1 = panel_bottom(12),
+                                .column = 3,
+                                .first_row = 7,
+                                .button_row = 11,
+                                .button_width = 12,
+                                .button_column = {6, 22}};
 
 }  // namespace
 
 void recover_question::draw(text_layer& layer) const {
-  panel(layer, 6, 12);
+  const int chosen = second_chosen_ ? 1 : 0;
   if (!confirming_) {
-    layer.text(3, 7, "RECOVER THE UNSAVED WORK OF", text_colour);
-    layer.text(3, 8, when_ + "?", text_colour);
+    std::vector<std::string> lines = {"RECOVER THE UNSAVED WORK OF", when_ + "?"};
     if (older_ > 0)
-      layer.text(3, 9,
-                 std::to_string(older_) + (older_ == 1 ? " OLDER COPY IS" : " OLDER COPIES ARE") +
-                     " KEPT FOR LATER.",
-                 text_colour);
-    button(layer, 6, 11, "RECOVER", !second_chosen_);
-    button(layer, 22, 11, "DISCARD", second_chosen_);
+      lines.push_back(std::to_string(older_) +
+                      (older_ == 1 ? " OLDER COPY IS" : " OLDER COPIES ARE") + " KEPT FOR LATER.");
+    draw_question(layer, look, lines, {"RECOVER", "DISCARD"}, chosen);
   } else {
-    layer.text(3, 7, "DELETE THE UNSAVED WORK OF", text_colour);
-    layer.text(3, 8, when_ + "?", text_colour);
-    layer.text(3, 9, "IT CANNOT BE BROUGHT BACK.", text_colour);
-    button(layer, 6, 11, "KEEP IT", !second_chosen_);
-    button(layer, 22, 11, "DELETE", second_chosen_);
+    draw_question(layer, look,
+                  {"DELETE THE UNSAVED WORK OF", when_ + "?", "IT CANNOT BE BROUGHT BACK."},
+                  {"KEEP IT", "DELETE"}, chosen);
   }
 }
 
@@ -138,7 +132,7 @@ notice::notice(const std::vector<std::string>& lines, bool passive) : passive_(p
 void notice::draw(text_layer& layer) const {
   int rows = int(rows_.size()) + (passive_ ? 0 : 2);  // with a blank row and the hint
   int first = 10 - rows / 2;
-  panel(layer, first, first + rows - 1);
+  draw_panel(layer, panel_x0, panel_top(first), panel_x1, panel_bottom(first + rows - 1));
   for (size_t i = 0; i < rows_.size(); i++) layer.text(2, first + int(i), rows_[i], text_colour);
   if (!passive_) layer.text(2, first + rows - 1, "ANY KEY GOES ON", text_colour);
 }

@@ -11,7 +11,6 @@
 #include <optional>
 #include <vector>
 
-#include "base/state.h"
 #include "formats/formats.h"
 #include "frontend/history/editor_history.h"
 #include "frontend/record/recorder.h"
@@ -90,7 +89,7 @@ int run_editor(web_front::page_host& host) {
   if (recorder) undo.asked = [&recorder](bool redo) { recorder->undo_asked(redo); };
   host.set_undo(&undo);
   int status = recovered ? session_resume(*recovered) : session_run();
-  if (status == 0 || unsaved != 1) keeper.clean_end();
+  if (status == 0 || !session_unsaved()) keeper.clean_end();
   if (recorder) recorder->finish(status);
   host.set_undo(nullptr);
   host.set_keeper(nullptr);
@@ -123,7 +122,7 @@ EMSCRIPTEN_KEEPALIVE int qzx_share_request() {
   return 1;
 }
 // For the page's question before it is closed.
-EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return unsaved != 0; }
+EMSCRIPTEN_KEEPALIVE int qzx_unsaved() { return session_unsaved(); }
 // The PC's clock in ms, for measurements.
 EMSCRIPTEN_KEEPALIVE double qzx_virtual_ms() { return double(pc::now()) / 1e6; }
 }

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "base/state.h"
 #include "formats/formats.h"
 #include "frontend/recovery/copy_file.h"
 #include "frontend/web/page.h"
 #include "graphics/graphics.h"
+#include "shell/session.h"
 
 namespace web_front {
 
@@ -42,12 +42,12 @@ void page_keeper::idle() {
       qzx_page_shared(file.data(), int(file.size()));
     }
     bool same = kept_valid_ && std::memcmp(capture_.get(), kept_.get(), sizeof(session_state)) == 0;
-    if (unsaved != 1) {
+    if (!session_unsaved()) {
       if (policy_.asking()) policy_.copy_dropped();  // taken for the share only
     } else {
       policy_.copy_came(same);
     }
-    if (unsaved == 1 && !same) {
+    if (session_unsaved() && !same) {
       std::swap(capture_, kept_);
       kept_valid_ = true;
       store(*kept_);
@@ -61,8 +61,8 @@ void page_keeper::idle() {
       requested_ = true;
     }
   }
-  if (unsaved == 1) seen_unsaved_ = true;
-  if (unsaved != 1) {
+  if (session_unsaved()) seen_unsaved_ = true;
+  if (!session_unsaved()) {
     // Saved: the copy goes. (Before a recovered state is put back the editor
     // is not unsaved yet: its copy stays.)
     if (kept_valid_ && seen_unsaved_) {
@@ -75,7 +75,7 @@ void page_keeper::idle() {
 }
 
 void page_keeper::quiet() {
-  if (unsaved == 1) request(true);
+  if (session_unsaved()) request(true);
 }
 
 void page_keeper::request(bool quiet) {
