@@ -78,6 +78,23 @@ int open_copy(const std::string& path, struct stat* st, std::string* why) {
   return fd;
 }
 
+// Reads up to n bytes (fewer at the end of the file): the count, or 0 and
+// *why when the read fails.
+size_t read_up_to(int fd, uint8_t* p, size_t n, std::string* why) {
+  size_t got = 0;
+  while (got < n) {
+    ssize_t r = read(fd, p + got, n - got);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      *why = std::string("it cannot be read: ") + std::strerror(errno);
+      return 0;
+    }
+    if (r == 0) break;
+    got += size_t(r);
+  }
+  return got;
+}
+
 }  // namespace
 
 std::string default_dir() {
@@ -147,19 +164,9 @@ std::string load(const std::string& path, session_state* out, copy_heading* h) {
     return "it is far too long";
   }
   std::vector<uint8_t> bytes(size_t(st.st_size) + 1);
-  size_t got = 0;
-  while (got < bytes.size()) {
-    ssize_t n = read(fd, bytes.data() + got, bytes.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::string("it cannot be read: ") + std::strerror(errno);
-      close(fd);
-      return why;
-    }
-    if (n == 0) break;
-    got += size_t(n);
-  }
+  size_t got = read_up_to(fd, bytes.data(), bytes.size(), &why);
   close(fd);
+  if (!why.empty()) return why;
   return decode(bytes.data(), got, out, h);
 }
 
@@ -176,19 +183,9 @@ std::string read_heading(const std::string& path, copy_heading* h, bool* skip) {
     return why;
   }
   uint8_t head[heading_bytes];
-  size_t got = 0;
-  while (got < sizeof head) {
-    ssize_t n = read(fd, head + got, sizeof head - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      why = std::string("it cannot be read: ") + std::strerror(errno);
-      close(fd);
-      return why;
-    }
-    if (n == 0) break;
-    got += size_t(n);
-  }
+  size_t got = read_up_to(fd, head, sizeof head, &why);
   close(fd);
+  if (!why.empty()) return why;
   return decode_heading(head, got, uint64_t(st.st_size), h);
 }
 
